@@ -1,0 +1,100 @@
+#pragma once
+// Base class of all behaviour on a scene object.
+//
+// Lifecycle, in this order:
+//   Awake      when added to an active object (or when its object is first activated;
+//              for template copies, once the whole copy is built)
+//   OnEnable   right after Awake, and whenever it becomes active and enabled again
+//   Start      once, at the start of the first frame after the code that created it has
+//              returned, before its first fixed update and update
+//   FixedUpdate / Update / LateUpdate   every fixed step / frame while active and enabled
+//   OnDisable  when it stops being active and enabled (also just before destruction)
+//   OnDestroy  at the end of the frame in which it or its object was destroyed
+// Deactivating the object stops every routine the component hosts.
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider2D;
+struct Collision2D;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    /// Behaviour switch; a disabled component gets no updates. Unused by plain components.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and its object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    /// Starts a routine hosted by this component: its first step runs inside this call.
+    /// Refused (empty handle, log line) when the host's object is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    /// Stops every routine this component hosts.
+    void StopAllRoutines();
+
+    /// The registered type name (templates use it); empty for unregistered types.
+    const std::string& TypeName() const { return typeName_; }
+
+    // Messages. Defaults do nothing.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnCollisionEnter2D(const Collision2D&) {}
+    virtual void OnTriggerEnter2D(Collider2D&) {}
+    virtual void OnTriggerStay2D(Collider2D&) {}
+    virtual void OnTriggerExit2D(Collider2D&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+protected:
+    Component();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    friend class RoutineScheduler;
+
+    enum Hooks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+
+    GameObject* gameObject_ = nullptr;
+    std::string typeName_;
+    unsigned hooks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledNotified_ = false; // OnEnable sent, OnDisable not yet
+    bool destroyQueued_ = false;
+    int routineCount_ = 0;
+};
+
+/// Which per-frame messages a component type overrides, so the frame loop only visits
+/// components that have something to do.
+template <class T>
+constexpr unsigned ComponentHooksOf() {
+    unsigned h = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= 1;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= 2;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= 4;
+    return h;
+}
+
+} // namespace engine

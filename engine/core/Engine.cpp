@@ -1,0 +1,169 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/RoutineScheduler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+double SystemClock::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Engine::Engine(EngineConfig config)
+    : clock_(config.clock ? std::move(config.clock) : std::make_unique<SystemClock>()),
+      fixedFrameDelta_(config.fixedFrameDelta), random_(config.seed) {
+    screen_.width = config.screenWidth;
+    screen_.height = config.screenHeight;
+    screen_.safeArea = {0, 0, float(config.screenWidth), float(config.screenHeight)};
+    previous_ = gCurrent;
+    gCurrent = this;
+    scene_ = std::make_unique<Scene>(*this);
+    routines_ = std::make_unique<RoutineScheduler>(*this);
+    startReal_ = lastReal_ = clock_->Now();
+}
+
+Engine::~Engine() {
+    RunHooks(Phase::Shutdown);
+    routines_.reset();
+    scene_.reset();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+Engine::HookId Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
+    const HookId id = nextHook_++;
+    Hook h{id, phase, order, std::move(fn)};
+    auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
+        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
+    });
+    hooks_.insert(pos, std::move(h));
+    return id;
+}
+
+void Engine::RemoveHook(HookId id) {
+    std::erase_if(hooks_, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    // Index loop: a hook may add or remove hooks.
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].phase != phase) continue;
+        auto fn = hooks_[i].fn;
+        fn();
+    }
+}
+
+void Engine::RunFrame() {
+    Engine* saved = gCurrent;
+    gCurrent = this;
+
+    // 1. time
+    if (fixedFrameDelta_ > 0)
+        if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(fixedFrameDelta_);
+    const double now = clock_->Now();
+    double real = fixedFrameDelta_ > 0 ? fixedFrameDelta_ : now - lastReal_;
+    lastReal_ = now;
+    real = std::clamp(real, 0.0, double(Time::MAX_DELTA));
+    ++frame_;
+    unscaledDelta_ = float(real);
+    delta_ = float(real * timeScale_);
+    unscaledTime_ += real;
+    gameTime_ += delta_;
+    RunHooks(Phase::FrameStart);
+
+    // 2. input
+    input_.BeginFrame();
+    // 3. starts
+    scene_->RunStarts();
+    // 4. fixed steps
+    fixedAccumulator_ += delta_;
+    int steps = 0;
+    inFixedStep_ = true;
+    while (fixedAccumulator_ + 1e-9 >= Time::FIXED_DELTA && steps < MAX_FIXED_STEPS) {
+        fixedAccumulator_ -= Time::FIXED_DELTA;
+        ++steps;
+        scene_->RunFixedUpdates();
+        RunHooks(Phase::Physics);
+    }
+    inFixedStep_ = false;
+    if (steps == MAX_FIXED_STEPS && fixedAccumulator_ > Time::FIXED_DELTA) fixedAccumulator_ = 0; // no spiral
+    // 5. UI events
+    RunHooks(Phase::UiEvents);
+    // 6. updates
+    scene_->RunUpdates();
+    // 7. tweens
+    RunHooks(Phase::Tweens);
+    // 8. routines
+    routines_->Tick();
+    // 9. late updates
+    scene_->RunLateUpdates();
+    RunHooks(Phase::LateUpdate);
+    // 10. destruction
+    scene_->FlushDestroyed();
+    // 11. render
+    RunHooks(Phase::Render);
+
+    gCurrent = saved ? saved : this;
+}
+
+void Engine::NotifyPause(bool paused) { scene_->BroadcastPause(paused); }
+void Engine::NotifyQuit() { scene_->BroadcastQuit(); }
+
+// --- static facades ---
+
+static Engine& E() {
+    assert(gCurrent && "no engine");
+    return *gCurrent;
+}
+
+float Time::DeltaTime() { return E().deltaTime(); }
+float Time::UnscaledDeltaTime() { return E().unscaledDeltaTime(); }
+double Time::GameTime() { return E().gameTime(); }
+double Time::UnscaledTime() { return E().unscaledTime(); }
+double Time::RealtimeSinceStartup() { return E().realtimeSinceStartup(); }
+long long Time::FrameCount() { return E().frameCount(); }
+float Time::TimeScale() { return E().timeScale(); }
+void Time::SetTimeScale(float s) { E().SetTimeScale(s); }
+
+Vec2 Input::PointerPosition() { return E().input().PrimaryPosition(); }
+bool Input::GetMouseButtonDown(int) {
+    auto* p = E().input().Pointer(0);
+    return p && p->wentDown;
+}
+bool Input::GetMouseButton(int) {
+    auto* p = E().input().Pointer(0);
+    return p && p->held;
+}
+bool Input::GetMouseButtonUp(int) {
+    auto* p = E().input().Pointer(0);
+    return p && p->wentUp;
+}
+void Input::Queue(const PointerEvent& e) { E().input().Queue(e); }
+
+int Screen::Width() { return E().screen().width; }
+int Screen::Height() { return E().screen().height; }
+float Screen::Dpi() { return E().screen().dpi; }
+Rect Screen::SafeArea() { return E().screen().safeArea; }
+void Screen::SetSize(int w, int h) {
+    E().screen().width = w;
+    E().screen().height = h;
+    E().screen().safeArea = {0, 0, float(w), float(h)};
+}
+void Screen::SetSafeArea(Rect a) { E().screen().safeArea = a; }
+void Screen::SetDpi(float dpi) { E().screen().dpi = dpi; }
+
+float Random::Value() { return E().random().Value(); }
+float Random::Range(float a, float b) { return E().random().Range(a, b); }
+int Random::Range(int a, int b) { return E().random().Range(a, b); }
+void Random::InitState(uint64_t seed) { E().random().Seed(seed); }
+
+} // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+// The engine: scene, time, input, screen, random source and the frame loop.
+//
+// One frame, in this order (RunFrame):
+//   1. time            frame delta from the clock (capped, scaled)
+//   2. input           queued pointer events applied
+//   3. starts          Start of components created since the last frame (repeated until
+//                      none are left, so objects made inside a Start start this frame too)
+//   4. fixed steps     0.02 s each, while the accumulator allows (at most MAX_FIXED_STEPS):
+//                      FixedUpdate, then the Physics hooks (step and contact notifications)
+//   5. UI events       the UiEvents hooks (event system dispatch)
+//   6. updates         Update
+//   7. tweens          the Tweens hooks
+//   8. routines        routines whose wait is over resume
+//   9. late updates    LateUpdate, then the LateUpdate hooks
+//  10. destruction     objects and components destroyed this frame go
+//  11. render          the Render hooks
+// Modules (physics, UI, tweens, audio, rendering) plug in through AddHook.
+
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+enum class Phase { FrameStart, Physics, UiEvents, Tweens, LateUpdate, Render, Shutdown };
+
+struct EngineConfig {
+    /// Null: the steady clock.
+    std::unique_ptr<Clock> clock;
+    /// When set, every frame advances game and real time by exactly this (headless runs).
+    double fixedFrameDelta = 0;
+    uint64_t seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+class RoutineScheduler;
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine the static facades (Time, Input, Screen, Random, GameObject::Create) use:
+    /// the most recently constructed one that still exists.
+    static Engine* Current();
+
+    void RunFrame();
+    /// Tells components the application paused or resumed, or is quitting.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+
+    Scene& scene() { return *scene_; }
+    InputState& input() { return input_; }
+    ScreenInfo& screen() { return screen_; }
+    RandomSource& random() { return random_; }
+    RoutineScheduler& routines() { return *routines_; }
+    Clock& clock() { return *clock_; }
+
+    using HookId = int;
+    /// Runs fn at the given phase every frame (Physics: every fixed step), in order of `order`
+    /// then of registration.
+    HookId AddHook(Phase phase, std::function<void()> fn, int order = 0);
+    void RemoveHook(HookId id);
+
+    // Time of the current frame.
+    float deltaTime() const { return delta_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    double gameTime() const { return gameTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double realtimeSinceStartup() { return clock_->Now() - startReal_; }
+    long long frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// True while the fixed steps of this frame run.
+    bool inFixedStep() const { return inFixedStep_; }
+    static constexpr int MAX_FIXED_STEPS = 5;
+
+private:
+    void RunHooks(Phase phase);
+
+    std::unique_ptr<Clock> clock_;
+    double fixedFrameDelta_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    InputState input_;
+    ScreenInfo screen_;
+    RandomSource random_;
+    struct Hook {
+        HookId id;
+        Phase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    std::vector<Hook> hooks_;
+    HookId nextHook_ = 1;
+    Engine* previous_ = nullptr;
+
+    double startReal_ = 0;
+    double lastReal_ = 0;
+    float delta_ = 0, unscaledDelta_ = 0;
+    double gameTime_ = 0, unscaledTime_ = 0;
+    double fixedAccumulator_ = 0;
+    long long frame_ = 0;
+    float timeScale_ = 1;
+    bool inFixedStep_ = false;
+};
+
+} // namespace engine
