@@ -34,6 +34,8 @@ Engine::~Engine() {
     RunHooks(Phase::Shutdown);
     routines_.reset();
     scene_.reset();
+    while (!modules_.empty()) modules_.pop_back(); // newest first
+    hooks_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
 

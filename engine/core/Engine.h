@@ -26,6 +26,8 @@
 
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -67,6 +69,24 @@ public:
     RoutineScheduler& routines() { return *routines_; }
     Clock& clock() { return *clock_; }
 
+    /// A module (physics world, tween manager, UI event system, ...) attached to this engine:
+    /// made with T(Engine&) on first use, destroyed with the engine after the scene.
+    template <class T>
+    T& GetModule() {
+        for (auto& [type, ptr] : modules_)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(ptr.get());
+        auto owned = std::make_shared<T>(*this);
+        T& ref = *owned;
+        modules_.emplace_back(std::type_index(typeid(T)), std::move(owned));
+        return ref;
+    }
+    template <class T>
+    T* FindModule() {
+        for (auto& [type, ptr] : modules_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+        return nullptr;
+    }
+
     using HookId = int;
     /// Runs fn at the given phase every frame (Physics: every fixed step), in order of `order`
     /// then of registration.
@@ -103,6 +123,7 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
     HookId nextHook_ = 1;
     Engine* previous_ = nullptr;
 

@@ -1,0 +1,85 @@
+#pragma once
+// The resources store: assets loaded by path (relative to the asset root, no extension)
+// and type, cached for the run.
+//
+//   std::shared_ptr<Sprite> s = Resources::Load<Sprite>("Images/Emojis/emoji_3");
+//
+// Each asset type registers a loader with the file extensions it reads (in order of
+// preference). A path that is absolute or climbs out of the root is refused with a log
+// line; a missing or malformed file yields nullptr and one log line naming the path.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+/// What a loader gets: the bytes of the file found for a path, and a way to read files
+/// beside it (sidecars such as "emoji_1.svg.meta.json").
+struct AssetSource {
+    std::string path;      // resources path as asked, e.g. "Images/Emojis/emoji_1"
+    std::string file;      // file read, relative to the root, e.g. "Images/Emojis/emoji_1.svg"
+    std::string extension; // of `file`, with the dot, lower case: ".svg"
+    std::vector<unsigned char> bytes;
+    /// Reads another file relative to the root (safety rules apply); nullopt if missing.
+    std::function<std::optional<std::vector<unsigned char>>(const std::string& file)> read;
+};
+
+/// Plain text or bytes ("TextAsset"): CSV tables, translations, JSON data.
+struct TextAsset {
+    std::string path;
+    std::string text;
+};
+
+class Resources {
+public:
+    /// The folder assets are read from. Default: "assets" next to the executable.
+    static void SetRoot(std::string dir);
+    static std::string Root();
+
+    template <class T>
+    static std::shared_ptr<T> Load(std::string_view path) {
+        return std::static_pointer_cast<T>(LoadUntyped(path, typeid(T)));
+    }
+    /// Loads every asset of type T in a folder (recursively), in path order.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> LoadAll(std::string_view folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (auto& p : LoadAllUntyped(folder, typeid(T))) out.push_back(std::static_pointer_cast<T>(p));
+        return out;
+    }
+    static std::shared_ptr<void> LoadUntyped(std::string_view path, std::type_index type);
+    static std::vector<std::shared_ptr<void>> LoadAllUntyped(std::string_view folder, std::type_index type);
+
+    /// Drops one path (every type) from the cache.
+    static void Unload(std::string_view path);
+    /// Drops every cached asset nobody else holds.
+    static void UnloadUnused();
+    /// Drops the whole cache (tests).
+    static void ClearCache();
+
+    /// Relative, no "..", no drive or root: safe to join to the root.
+    static bool IsSafePath(std::string_view path);
+
+    /// Registers the loader of type T for files with these extensions (".png", ".svg").
+    template <class T>
+    static void RegisterLoader(std::vector<std::string> extensions,
+                               std::function<std::shared_ptr<T>(const AssetSource&)> load) {
+        RegisterUntyped(typeid(T), std::move(extensions),
+                        [load = std::move(load)](const AssetSource& s) -> std::shared_ptr<void> { return load(s); });
+    }
+    static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
+                                std::function<std::shared_ptr<void>(const AssetSource&)> load);
+    /// Every registered (type, extension) pair, for tools that walk the asset folder.
+    struct LoaderInfo {
+        std::type_index type;
+        std::vector<std::string> extensions;
+    };
+    static std::vector<LoaderInfo> Loaders();
+};
+
+} // namespace engine
