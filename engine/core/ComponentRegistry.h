@@ -135,7 +135,8 @@ private:
 #define FACEFALL_COMPONENT_NAMED(T, NAME)                                                             \
     static void FACEFALL_CAT(RegisterFields_, __LINE__)(::engine::ComponentTypeBuilder<T> & type);   \
     static const bool FACEFALL_CAT(registered_, __LINE__) = [] {                                      \
-        FACEFALL_CAT(RegisterFields_, __LINE__)(::engine::ComponentRegistry::Register<T>(NAME));      \
+        auto builder = ::engine::ComponentRegistry::Register<T>(NAME);                                \
+        FACEFALL_CAT(RegisterFields_, __LINE__)(builder);                                             \
         return true;                                                                                  \
     }();                                                                                              \
     static void FACEFALL_CAT(RegisterFields_, __LINE__)([[maybe_unused]] ::engine::ComponentTypeBuilder<T> & type)
