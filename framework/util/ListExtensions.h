@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace KWGameUtil {
@@ -10,7 +11,7 @@ public:
     /// nothing) when the index is outside the list.
     template <class T>
     static T PopAt(std::vector<T>& list, int index) {
-        T item = std::move(list.at(static_cast<size_t>(index < 0 ? list.size() : size_t(index))));
+        T item = std::move(list.at(static_cast<std::size_t>(index < 0 ? list.size() : std::size_t(index))));
         list.erase(list.begin() + index);
         return item;
     }

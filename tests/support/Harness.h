@@ -3,6 +3,7 @@
 // Positions are framebuffer pixels with the origin at the bottom-left, as Input reports them.
 
 #include "engine/core/Engine.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <functional>
 #include <memory>

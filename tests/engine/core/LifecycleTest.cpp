@@ -3,16 +3,163 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 using facefall::test::Harness;
 
-TEST(Lifecycle, Smoke) {
+namespace {
+std::vector<std::string> gEvents;
+
+class Probe : public Component {
+public:
+    std::string tag = "p";
+    void Awake() override { gEvents.push_back(tag + ".Awake"); }
+    void OnEnable() override { gEvents.push_back(tag + ".OnEnable"); }
+    void Start() override { gEvents.push_back(tag + ".Start"); }
+    void FixedUpdate() override { gEvents.push_back(tag + ".FixedUpdate"); }
+    void Update() override { gEvents.push_back(tag + ".Update"); }
+    void LateUpdate() override { gEvents.push_back(tag + ".LateUpdate"); }
+    void OnDisable() override { gEvents.push_back(tag + ".OnDisable"); }
+    void OnDestroy() override { gEvents.push_back(tag + ".OnDestroy"); }
+};
+
+class Spawner : public Component {
+public:
+    void Start() override {
+        GameObject* o = GameObject::Create("child");
+        auto* p = o->AddComponent<Probe>();
+        p->tag = "spawned";
+        gEvents.push_back("Spawner.after-create");
+    }
+};
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override { gEvents.clear(); }
     Harness h;
+};
+} // namespace
+
+TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
     GameObject* o = GameObject::Create("A");
-    Ref<GameObject> r(o);
+    o->AddComponent<Probe>();
+    gEvents.push_back("creator-returns");
     h.Step();
     Destroy(o);
-    EXPECT_TRUE(r);
+    gEvents.push_back("destroy-called");
     h.Step();
+    const std::vector<std::string> expected = {
+        "p.Awake", "p.OnEnable", "creator-returns",
+        // frame 1: start, update, late update (1/60 s frames reach the first 0.02 s fixed step in frame 2)
+        "p.Start", "p.Update", "p.LateUpdate", "destroy-called",
+        // frame 2: a destroyed component gets no more updates; it goes at the end of the frame
+        "p.OnDisable", "p.OnDestroy"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(LifecycleTest, ObjectsMadeInsideStartStartInTheSameFrameAfterTheirCreatorReturns) {
+    GameObject::Create("S")->AddComponent<Spawner>();
+    h.Step();
+    const std::vector<std::string> expected = {"p.Awake", "p.OnEnable", "Spawner.after-create",
+                                               "spawned.Start", "spawned.Update", "spawned.LateUpdate"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(LifecycleTest, DestroyedObjectReadsAsNoneAfterTheFrameThroughEveryReference) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    Probe* probe = child->AddComponent<Probe>();
+    Ref<GameObject> rp(parent), rc(child);
+    Ref<Probe> rprobe(probe);
+    Ref<Transform> rt(&child->transform());
+    h.Step();
+    Destroy(parent);
+    EXPECT_TRUE(rp && rc && rprobe && rt) << "alive until the end of the frame";
+    EXPECT_TRUE(parent->IsDestroyQueued() && child->IsDestroyQueued());
+    h.Step();
+    EXPECT_FALSE(rp);
+    EXPECT_FALSE(rc) << "children go with their parent";
+    EXPECT_FALSE(rprobe);
+    EXPECT_FALSE(rt);
+    EXPECT_EQ(h.scene().ObjectCount(), 0u);
+    EXPECT_EQ(h.scene().roots().size(), 0u);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
+    GameObject* o = GameObject::Create("A");
+    Ref<Probe> p(o->AddComponent<Probe>());
+    h.Step();
+    Destroy(p.Get());
+    h.Step();
+    EXPECT_FALSE(p);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(h.scene().ObjectCount(), 1u);
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivationAndDisableWithTheirParent) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    child->SetActive(false);
+    child->AddComponent<Probe>();
+    h.Step();
+    EXPECT_TRUE(gEvents.empty()) << "no messages while inactive";
+    child->SetActive(true);
+    h.Step();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    h.Step();
+    const std::vector<std::string> expected = {"p.Awake",  "p.OnEnable",   "p.Start",    "p.FixedUpdate",
+                                               "p.Update", "p.LateUpdate", "p.OnDisable"};
+    EXPECT_EQ(gEvents, expected);
+}
+
+TEST_F(LifecycleTest, DestroyInsideOnDestroyIsSafe) {
+    struct Chain : Component {
+        Ref<GameObject> next;
+        void OnDestroy() override { Destroy(next); }
+    };
+    GameObject* a = GameObject::Create("a");
+    GameObject* b = GameObject::Create("b");
+    a->AddComponent<Chain>()->next = Ref<GameObject>(b);
+    Ref<GameObject> rb(b);
+    Destroy(a);
+    h.Step();
+    EXPECT_FALSE(rb);
+}
+
+TEST_F(LifecycleTest, TimedDestroyHappensAtTheGivenGameTime) {
+    GameObject* a = GameObject::Create("a");
+    Ref<GameObject> r(a);
+    Destroy(a, 0.5f);
+    h.RunFor(0.45);
+    EXPECT_TRUE(r);
+    h.RunFor(0.06);
     EXPECT_FALSE(r);
+}
+
+TEST_F(LifecycleTest, PersistentRootsSurviveASceneClear) {
+    GameObject* keep = GameObject::Create("keep");
+    GameObject* child = GameObject::Create("child", &keep->transform());
+    DontDestroyOnLoad(child);
+    GameObject* lose = GameObject::Create("lose");
+    Ref<GameObject> rk(keep), rl(lose);
+    h.scene().Clear();
+    EXPECT_TRUE(rk);
+    EXPECT_FALSE(rl);
+}
+
+TEST_F(LifecycleTest, FindsByNameAndPath) {
+    GameObject* root = GameObject::Create("GameView");
+    GameObject* button = GameObject::Create("BoomButton", &root->transform());
+    GameObject* count = GameObject::Create("CountText", &button->transform());
+    EXPECT_EQ(root->transform().Find("BoomButton/CountText"), &count->transform());
+    EXPECT_EQ(root->transform().Find("BoomButton/Missing"), nullptr);
+    EXPECT_EQ(GameObject::Find("CountText"), count);
+    button->SetActive(false);
+    EXPECT_EQ(GameObject::Find("CountText"), nullptr) << "Find sees active objects only";
+    EXPECT_EQ(h.scene().FindRoot("GameView"), root);
+    EXPECT_NE(root->GetInstanceID(), button->GetInstanceID());
+    EXPECT_EQ(root->GetHashCode(), root->GetInstanceID());
 }
