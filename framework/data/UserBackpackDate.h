@@ -1,0 +1,31 @@
+#pragma once
+// The tools the player holds. Counts are not clamped: callers check before spending.
+
+#include "framework/data/UserDataBase.h"
+
+class UserDataController;
+
+namespace KWGameUtil {
+
+class UserBackpackDate final : public UserDataBase {
+public:
+    static constexpr const char* BOOM_BUTTON_COUNT = "BOOM_BUTTON_COUNT";
+    static constexpr const char* HEART_BUTTON_COUNT = "HEART_BUTTON_COUNT";
+
+    /// Bombs held; 0 means the bomb button is empty.
+    int BoomBtnCount = 0;
+    /// Hearts held; 0 means the heart button is empty.
+    int HeartBtnCount = 0;
+
+    void Save() override;
+    /// Reloads the values last stored by Save (or the file's, or the defaults).
+    void Init() { Load(); }
+
+protected:
+    void Load() override;
+
+private:
+    friend class ::UserDataController;
+};
+
+} // namespace KWGameUtil

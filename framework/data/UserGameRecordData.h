@@ -1,0 +1,28 @@
+#pragma once
+// The player's best score.
+
+#include "framework/data/UserDataBase.h"
+
+class UserDataController;
+
+namespace KWGameUtil {
+
+class UserGameRecordData final : public UserDataBase {
+public:
+    static constexpr const char* USER_BEST_SCORE = "USER_BEST_SCORE";
+
+    /// Highest score of a finished game; 0 before the first.
+    int UserBestScore = 0;
+
+    void Save() override;
+    /// Reloads the values last stored by Save (or the file's, or the defaults).
+    void Init() { Load(); }
+
+protected:
+    void Load() override;
+
+private:
+    friend class ::UserDataController;
+};
+
+} // namespace KWGameUtil

@@ -1,0 +1,197 @@
+#include "engine/data/SaveFile.h"
+#include "engine/data/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <cmath>
+
+using engine::LogLevel;
+using engine::SaveFile;
+using facefall::test::LogCapture;
+using facefall::test::TempDir;
+
+TEST(SaveFile, EveryTypeSurvivesAFlushAndAReopen) {
+    TempDir dir;
+    {
+        SaveFile file(dir.str());
+        file.Save<int>("min", INT_MIN);
+        file.Save<int>("max", INT_MAX);
+        file.Save<bool>("off", false);
+        file.Save<float>("tenth", 0.1f);
+        file.Save<float>("whole", 2.0f);
+        file.Save<std::string>("text", "quote \" back\\slash\nnew line, 最佳");
+        file.Save<std::string>("empty", "");
+        ASSERT_TRUE(file.Flush());
+    }
+    SaveFile again(dir.str());
+    EXPECT_EQ(again.Load<int>("min", 0), INT_MIN);
+    EXPECT_EQ(again.Load<int>("max", 0), INT_MAX);
+    EXPECT_EQ(again.Load<bool>("off", true), false);
+    EXPECT_EQ(again.Load<float>("tenth", 0), 0.1f);
+    EXPECT_EQ(again.Load<float>("whole", 0), 2.0f);
+    EXPECT_EQ(again.Load<std::string>("text", ""), "quote \" back\\slash\nnew line, 最佳");
+    EXPECT_EQ(again.Load<std::string>("empty", "x"), "");
+    // The file is plain JSON, readable by anything, floats in their short form.
+    auto json = nlohmann::json::parse(dir.Read("save.json"));
+    EXPECT_TRUE(json.is_object());
+    EXPECT_NE(dir.Read("save.json").find("\"tenth\": 0.1,"), std::string::npos);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"}) << "no temporary file is left";
+}
+
+TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
+    TempDir dir;
+    dir.Write("save.json", R"({"i": 7, "b": true, "f": 1.5, "s": "text", "n": null, "a": [1, 2],
+                               "o": {"deep": {"i": 3}}, "big": 4294967296, "neg": -2147483649})");
+    LogCapture log;
+    SaveFile file(dir.str());
+    EXPECT_EQ(log.entries.size(), 0u) << "odd values are not an error of the file";
+
+    struct Case {
+        const char* key;
+        int asInt;
+        bool asBool;
+        float asFloat;
+        std::string asString;
+    };
+    // Defaults asked for: int -1, bool false, float -1, string "-".
+    const Case cases[] = {
+        {"i", 7, false, 7.0f, "-"},     // an integer also reads as a float
+        {"b", -1, true, -1.0f, "-"},    //
+        {"f", -1, false, 1.5f, "-"},    // a fraction is not an integer
+        {"s", -1, false, -1.0f, "text"}, //
+        {"n", -1, false, -1.0f, "-"},   // null, arrays, objects: not a stored type
+        {"a", -1, false, -1.0f, "-"},   //
+        {"o", -1, false, -1.0f, "-"},   //
+        {"deep", -1, false, -1.0f, "-"}, // nested keys are not top-level keys
+        {"big", -1, false, -1.0f, "-"}, // beyond 32 bits
+        {"neg", -1, false, -1.0f, "-"}, //
+        {"absent", -1, false, -1.0f, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(file.Load<int>(c.key, -1), c.asInt);
+        EXPECT_EQ(file.Load<bool>(c.key, false), c.asBool);
+        EXPECT_EQ(file.Load<float>(c.key, -1.0f), c.asFloat);
+        EXPECT_EQ(file.Load<std::string>(c.key, "-"), c.asString);
+    }
+}
+
+TEST(SaveFile, ABrokenFileIsKeptAsideReportedOnceAndTheDefaultsApply) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"blank", " \n\t"},
+        {"truncated", R"({"USER_BEST_SCORE": 12, "BOOM_BUT)"},
+        {"not JSON", "best score = 12"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18)},
+        {"array", "[1, 2, 3]"},
+        {"number", "42"},
+        {"two objects", "{} {}"},
+        {"trailing comma", R"({"a": 1,})"},
+        {"bad UTF-8", "{\"a\": \"\xc3\x28\"}"},
+        {"deeply nested", R"({"a": )" + std::string(100000, '[')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.Write("save.json", bytes);
+        LogCapture log;
+        SaveFile file(dir.str());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_EQ(log.entries.size(), 1u);
+        EXPECT_TRUE(file.Values().empty());
+        EXPECT_EQ(file.Load<int>("USER_BEST_SCORE", 5), 5);
+
+        auto entries = dir.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("save.json.corrupt-", 0), 0u) << entries[0];
+        EXPECT_EQ(dir.Read(entries[0]), bytes) << "the broken file is kept byte for byte";
+        if (!log.entries.empty()) {
+            EXPECT_NE(log.entries[0].message.find(entries[0]), std::string::npos);
+        }
+
+        // The next save starts a clean file beside the kept one.
+        file.Save<int>("USER_BEST_SCORE", 9);
+        ASSERT_TRUE(file.Flush());
+        EXPECT_EQ(SaveFile(dir.str()).Load<int>("USER_BEST_SCORE", 0), 9);
+        EXPECT_EQ(dir.Entries().size(), 2u);
+    }
+}
+
+TEST(SaveFile, SecondCorruptFileInTheSameSecondDoesNotOverwriteTheFirstKeptOne) {
+    TempDir dir;
+    LogCapture log;
+    dir.Write("save.json", "first");
+    SaveFile a(dir.str());
+    dir.Write("save.json", "second");
+    SaveFile b(dir.str());
+    auto entries = dir.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    std::vector<std::string> kept{dir.Read(entries[0]), dir.Read(entries[1])};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(SaveFile, ChangesAreMemoryOnlyUntilFlushed) {
+    TempDir dir;
+    SaveFile file(dir.str());
+    file.Save<int>("k", 1);
+    EXPECT_EQ(file.Load<int>("k", 0), 1);
+    EXPECT_FALSE(SaveFile(dir.str()).HasKey("k"));
+    file.Flush();
+    file.Save<int>("k", 2);
+    file.DeleteKey("other");
+    EXPECT_EQ(SaveFile(dir.str()).Load<int>("k", 0), 1);
+    // A value saved under an existing key replaces it whatever its type.
+    file.Save<bool>("k", true);
+    EXPECT_EQ(file.Load<int>("k", -1), -1);
+    EXPECT_TRUE(file.Load<bool>("k", false));
+}
+
+TEST(SaveFile, NonFiniteFloatIsRefusedAndTheOldValueKept) {
+    TempDir dir;
+    SaveFile file(dir.str());
+    file.Save<float>("f", 1.0f);
+    LogCapture log;
+    file.Save<float>("f", std::nanf(""));
+    file.Save<float>("f", INFINITY);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_EQ(file.Load<float>("f", 0), 1.0f);
+}
+
+TEST(SaveFile, FlushCreatesAMissingFolderAndReportsAFolderItCannotUse) {
+    TempDir dir;
+    SaveFile nested((dir.path() / "a" / "b").string());
+    nested.Save<int>("k", 3);
+    EXPECT_TRUE(nested.Flush());
+    EXPECT_EQ(SaveFile((dir.path() / "a" / "b").string()).Load<int>("k", 0), 3);
+
+    dir.Write("plainfile", "x");
+    LogCapture log;
+    SaveFile blocked((dir.path() / "plainfile").string());
+    blocked.Save<int>("k", 4);
+    EXPECT_FALSE(blocked.Flush());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(blocked.Load<int>("k", 0), 4) << "memory is kept after a failed write";
+}
+
+TEST(SaveFile, AFolderWhereTheFileShouldBeIsMovedAside) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "save.json");
+    LogCapture log;
+    SaveFile file(dir.str());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    file.Save<int>("k", 1);
+    EXPECT_TRUE(file.Flush());
+    EXPECT_EQ(SaveFile(dir.str()).Load<int>("k", 0), 1);
+}
+
+TEST(SaveFile, DefaultDirectoryFollowsTheOverride) {
+    TempDir dir;
+    SaveFile::SetDefaultDirectory(dir.str());
+    EXPECT_EQ(SaveFile::DefaultDirectory(), dir.str());
+    SaveFile file;
+    EXPECT_EQ(file.FilePath(), (dir.path() / "save.json").string());
+    SaveFile::SetDefaultDirectory("");
+}
