@@ -37,7 +37,9 @@ struct TextAsset {
 
 class Resources {
 public:
-    /// The folder assets are read from. Default: "assets" next to the executable.
+    /// The folder assets are read from. Default: "assets" next to the executable, else the
+    /// installed data folder (<exe>/../share/facefall/assets), else "assets" in the working
+    /// folder. Changing it empties the cache.
     static void SetRoot(std::string dir);
     static std::string Root();
 
@@ -55,12 +57,27 @@ public:
     static std::shared_ptr<void> LoadUntyped(std::string_view path, std::type_index type);
     static std::vector<std::shared_ptr<void>> LoadAllUntyped(std::string_view folder, std::type_index type);
 
+    /// Resource paths (no extension) of every file in a folder, recursively, that a loader
+    /// of this type reads; sorted; sidecars (*.meta.json) left out.
+    static std::vector<std::string> ListPaths(std::string_view folder, std::type_index type);
+    /// The file (relative to the root, with extension) that a load of this path and type
+    /// would read; "" when there is none.
+    static std::string FileOf(std::string_view path, std::type_index type);
+    /// Runs the registered loader of `type` for source.extension on bytes from elsewhere
+    /// (asset bundles). Not cached. nullptr (and a log line) when no loader fits.
+    static std::shared_ptr<void> Decode(std::type_index type, const AssetSource& source);
+
+    /// Largest file the store reads; loaders apply their own limits to decoded sizes.
+    static constexpr size_t MAX_FILE_BYTES = 64u << 20;
+
     /// Drops one path (every type) from the cache.
     static void Unload(std::string_view path);
     /// Drops every cached asset nobody else holds.
     static void UnloadUnused();
     /// Drops the whole cache (tests).
     static void ClearCache();
+    /// Number of cached assets (tests).
+    static size_t CachedCount();
 
     /// Relative, no "..", no drive or root: safe to join to the root.
     static bool IsSafePath(std::string_view path);

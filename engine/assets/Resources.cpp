@@ -1,0 +1,326 @@
+#include "engine/assets/Resources.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Loader {
+    std::type_index type;
+    std::vector<std::string> extensions;
+    std::function<std::shared_ptr<void>(const AssetSource&)> load;
+};
+
+struct Store {
+    std::recursive_mutex mutex;
+    std::string root;
+    bool rootSet = false;
+    std::vector<Loader> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    Store();
+};
+
+Store& TheStore() {
+    static Store s;
+    return s;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+bool IsDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+std::string ExeDir() {
+    if (char* base = SDL_GetBasePath()) {
+        std::string dir = base;
+        SDL_free(base);
+        return dir;
+    }
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string() + "/";
+}
+
+std::string DefaultRoot() {
+    const fs::path exe = ExeDir();
+    if (!exe.empty()) {
+        if (IsDir(exe / "assets")) return (exe / "assets").string();
+        const fs::path installed = exe / ".." / "share" / "facefall" / "assets";
+        if (IsDir(installed)) return installed.lexically_normal().string();
+    }
+    return "assets";
+}
+
+/// Whether `file` (already joined to the root) really lies inside the root, following links.
+bool InsideRoot(const fs::path& file, const std::string& root) {
+    std::error_code ec;
+    const fs::path r = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path f = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    auto [ri, fi] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
+    return ri == r.end();
+}
+
+bool IsRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+/// Reads a file relative to the root; nullopt when unsafe, missing, unreadable or too big.
+std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, const std::string& rel,
+                                                       bool logMissing) {
+    if (!Resources::IsSafePath(rel) || rel.empty()) {
+        Log::Error("resources: refused unsafe path \"" + rel + "\"");
+        return std::nullopt;
+    }
+    const fs::path full = fs::path(root) / rel;
+    if (!IsRegularFile(full)) {
+        if (logMissing) Log::Warning("resources: no file \"" + rel + "\"");
+        return std::nullopt;
+    }
+    if (!InsideRoot(full, root)) {
+        Log::Error("resources: refused \"" + rel + "\": it leads out of the asset folder");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(full, ec);
+    if (ec || size > Resources::MAX_FILE_BYTES) {
+        Log::Error("resources: refused \"" + rel + "\": " +
+                   (ec ? std::string("size unknown") : std::to_string(size) + " bytes is over the limit"));
+        return std::nullopt;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::vector<unsigned char> bytes(size);
+    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+        Log::Error("resources: could not read \"" + rel + "\"");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::shared_ptr<TextAsset> LoadText(const AssetSource& s) {
+    auto t = std::make_shared<TextAsset>();
+    t->path = s.path;
+    t->text.assign(s.bytes.begin(), s.bytes.end());
+    return t;
+}
+
+Store::Store() {
+    loaders.push_back({typeid(TextAsset), {".txt", ".csv", ".json"},
+                       [](const AssetSource& s) -> std::shared_ptr<void> { return LoadText(s); }});
+}
+
+std::string RootLocked(Store& s) {
+    if (!s.rootSet) {
+        s.root = DefaultRoot();
+        s.rootSet = true;
+    }
+    return s.root;
+}
+
+} // namespace
+
+void Resources::SetRoot(std::string dir) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir != s.root) s.cache.clear();
+    s.root = std::move(dir);
+    s.rootSet = true;
+}
+
+std::string Resources::Root() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return RootLocked(s);
+}
+
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty()) return true;
+    if (path.front() == '/' || path.front() == '~') return false;
+    for (char c : path)
+        if (c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string Resources::FileOf(std::string_view path, std::type_index type) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    if (path.empty() || !IsSafePath(path)) return {};
+    const std::string root = RootLocked(s);
+    for (auto& l : s.loaders) {
+        if (l.type != type) continue;
+        for (auto& ext : l.extensions) {
+            std::string rel = std::string(path) + ext;
+            if (IsRegularFile(fs::path(root) / rel)) return rel;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<void> Resources::Decode(std::type_index type, const AssetSource& source) {
+    std::function<std::shared_ptr<void>(const AssetSource&)> load;
+    {
+        Store& s = TheStore();
+        std::lock_guard lock(s.mutex);
+        for (auto& l : s.loaders) {
+            if (l.type != type) continue;
+            if (std::find(l.extensions.begin(), l.extensions.end(), source.extension) != l.extensions.end()) {
+                load = l.load;
+                break;
+            }
+        }
+    }
+    if (!load) {
+        Log::Error("resources: no loader for \"" + source.file + "\" as the type asked for");
+        return nullptr;
+    }
+    return load(source);
+}
+
+std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_index type) {
+    Store& s = TheStore();
+    std::unique_lock lock(s.mutex);
+    std::string p(path);
+    if (p.empty() || !IsSafePath(p)) {
+        Log::Error("resources: refused path \"" + p + "\" (it must be relative and stay inside the asset folder)");
+        return nullptr;
+    }
+    if (auto it = s.cache.find({type, p}); it != s.cache.end()) return it->second;
+    const std::string root = RootLocked(s);
+    std::string file = FileOf(p, type);
+    if (file.empty()) {
+        bool anyLoader = std::any_of(s.loaders.begin(), s.loaders.end(), [&](auto& l) { return l.type == type; });
+        Log::Warning(anyLoader ? "resources: nothing at \"" + p + "\"" : "resources: no loader for the type of \"" + p + "\"");
+        return nullptr;
+    }
+    auto bytes = ReadRelative(root, file, true);
+    if (!bytes) return nullptr;
+    AssetSource src;
+    src.path = p;
+    src.file = file;
+    src.extension = Lower(fs::path(file).extension().string());
+    src.bytes = std::move(*bytes);
+    src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
+    // Loaders may load other assets (nested templates, atlas images): the lock is recursive.
+    std::shared_ptr<void> asset = Decode(type, src);
+    if (!asset) return nullptr;
+    s.cache[{type, p}] = asset;
+    return asset;
+}
+
+std::vector<std::shared_ptr<void>> Resources::LoadAllUntyped(std::string_view folder, std::type_index type) {
+    std::vector<std::shared_ptr<void>> out;
+    for (auto& p : ListPaths(folder, type))
+        if (auto a = LoadUntyped(p, type)) out.push_back(std::move(a));
+    return out;
+}
+
+std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type_index type) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::set<std::string> paths;
+    std::string f(folder);
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    if (!IsSafePath(f)) {
+        Log::Error("resources: refused folder \"" + f + "\"");
+        return {};
+    }
+    std::set<std::string> exts;
+    for (auto& l : s.loaders)
+        if (l.type == type) exts.insert(l.extensions.begin(), l.extensions.end());
+    const fs::path root = RootLocked(s);
+    const fs::path dir = f.empty() ? root : root / f;
+    std::error_code ec;
+    if (!IsDir(dir)) return {};
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        if (name.size() > 10 && name.ends_with(".meta.json")) continue;
+        const std::string ext = Lower(it->path().extension().string());
+        if (!exts.count(ext)) continue;
+        std::string rel = it->path().lexically_relative(root).generic_string();
+        rel.resize(rel.size() - ext.size());
+        paths.insert(rel);
+    }
+    return {paths.begin(), paths.end()};
+}
+
+void Resources::Unload(std::string_view path) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.cache, [&](auto& e) { return e.first.second == path; });
+}
+
+void Resources::UnloadUnused() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    // Dropping an asset may release others it held (a template its nested templates): repeat.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = s.cache.begin(); it != s.cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = s.cache.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void Resources::ClearCache() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+}
+
+size_t Resources::CachedCount() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.cache.size();
+}
+
+void Resources::RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
+                                std::function<std::shared_ptr<void>(const AssetSource&)> load) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    for (auto& e : extensions) e = Lower(e);
+    s.loaders.push_back({type, std::move(extensions), std::move(load)});
+}
+
+std::vector<Resources::LoaderInfo> Resources::Loaders() {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::vector<LoaderInfo> out;
+    for (auto& l : s.loaders) out.push_back({l.type, l.extensions});
+    return out;
+}
+
+} // namespace engine

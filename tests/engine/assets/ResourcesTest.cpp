@@ -1,0 +1,103 @@
+#include "AssetFolder.h"
+
+#include "engine/assets/Resources.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using facefall::test::AssetFolder;
+
+TEST(Resources, LoadsTextByPathWithoutExtensionAndCaches) {
+    AssetFolder f;
+    f.Write("CSVTable/Units.csv", "a,b\n1,2\n");
+    auto t = Resources::Load<TextAsset>("CSVTable/Units");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text, "a,b\n1,2\n");
+    EXPECT_EQ(t->path, "CSVTable/Units");
+    EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units"), t);
+    // Changing the file does not change the cached asset until it is unloaded.
+    f.Write("CSVTable/Units.csv", "changed");
+    EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units")->text, "a,b\n1,2\n");
+    Resources::Unload("CSVTable/Units");
+    EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units")->text, "changed");
+}
+
+TEST(Resources, MissingAssetYieldsNoneAndIsRetried) {
+    AssetFolder f;
+    EXPECT_FALSE(Resources::Load<TextAsset>("Nope/none"));
+    EXPECT_EQ(f.Count(LogLevel::Warning), 1);
+    f.Write("Nope/none.txt", "here now");
+    auto t = Resources::Load<TextAsset>("Nope/none");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text, "here now");
+}
+
+TEST(Resources, RefusesPathsThatLeaveTheRoot) {
+    AssetFolder f;
+    f.Write("inside.txt", "x");
+    struct Case {
+        const char* path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"inside", true},         {"a/b/c", true},      {"a/./b", true},     {"..", false},
+        {"../inside", false},     {"a/../../x", false}, {"/etc/passwd", false}, {"C:/x", false},
+        {"a\\..\\b", false},      {"~/x", false},       {"a/..", false},     {"..a/b", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Resources::IsSafePath(c.path), c.safe) << c.path;
+    f.log.clear();
+    EXPECT_FALSE(Resources::Load<TextAsset>("../inside"));
+    EXPECT_FALSE(Resources::Load<TextAsset>("/inside"));
+    EXPECT_EQ(f.Count(LogLevel::Error), 2);
+}
+
+TEST(Resources, RefusesALinkThatLeadsOutOfTheRoot) {
+    AssetFolder outside;
+    outside.Write("secret.txt", "do not read");
+    AssetFolder f;
+    std::filesystem::create_symlink(outside.Dir() / "secret.txt", f.Dir() / "link.txt");
+    EXPECT_FALSE(Resources::Load<TextAsset>("link"));
+    EXPECT_EQ(f.Count(LogLevel::Error), 1) << f.Problems();
+}
+
+TEST(Resources, LoaderOrderPicksTheFirstExtensionFound) {
+    AssetFolder f;
+    struct Blob {
+        std::string ext;
+    };
+    Resources::RegisterLoader<Blob>({".b1", ".b2"}, [](const AssetSource& s) {
+        return s.bytes.empty() ? nullptr : std::make_shared<Blob>(Blob{s.extension});
+    });
+    f.Write("x.b2", "2");
+    EXPECT_EQ(Resources::Load<Blob>("x")->ext, ".b2");
+    f.Write("x.b1", "1");
+    Resources::ClearCache();
+    EXPECT_EQ(Resources::Load<Blob>("x")->ext, ".b1");
+    // A loader that refuses the bytes yields none and nothing is cached.
+    f.Write("empty.b1", "");
+    EXPECT_FALSE(Resources::Load<Blob>("empty"));
+}
+
+TEST(Resources, LoadAllWalksAFolderInPathOrderSkippingSidecars) {
+    AssetFolder f;
+    f.Write("T/b.txt", "b");
+    f.Write("T/a.csv", "a");
+    f.Write("T/sub/c.txt", "c");
+    f.Write("T/a.svg.meta.json", "{}");
+    f.Write("T/image.png", "not text");
+    std::string joined;
+    for (auto& t : Resources::LoadAll<TextAsset>("T")) joined += t->text;
+    EXPECT_EQ(joined, "abc");
+}
+
+TEST(Resources, UnloadUnusedKeepsWhatIsHeld) {
+    AssetFolder f;
+    f.Write("a.txt", "a");
+    f.Write("b.txt", "b");
+    auto held = Resources::Load<TextAsset>("a");
+    Resources::Load<TextAsset>("b");
+    EXPECT_EQ(Resources::CachedCount(), 2u);
+    Resources::UnloadUnused();
+    EXPECT_EQ(Resources::CachedCount(), 1u);
+    EXPECT_EQ(Resources::Load<TextAsset>("a"), held);
+}
