@@ -1,0 +1,149 @@
+#include "engine/assets/ObjectTemplate.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/TemplateReader.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+#include <cassert>
+
+namespace engine {
+namespace {
+
+/// Builds a copy in two passes: objects and components first, field values after, so that
+/// references can reach any object of the copy.
+struct Builder {
+    struct Pending {
+        Component* component;
+        const TemplateNode::ComponentSpec* spec;
+        GameObject* templateRoot; // references resolve against the root of the template that gave the spec
+        const std::string* source;
+        std::string objectPath;
+    };
+    std::vector<Pending> pending;
+    std::string error;
+
+    static void ApplyPlacement(Transform& t, const TemplateNode& n) {
+        if (n.hasRect) {
+            t.EnableRect();
+            t.SetAnchors(n.anchorMin, n.anchorMax);
+            t.SetPivot(n.pivot);
+            t.SetSizeDelta(n.sizeDelta);
+            t.SetAnchoredPosition(n.anchoredPosition);
+            const Vec3 lp = t.localPosition();
+            t.SetLocalPosition({lp.x, lp.y, n.position.z});
+        } else {
+            t.SetLocalPosition(n.position);
+        }
+        t.SetLocalRotation(n.rotation);
+        t.SetLocalScale(n.scale);
+    }
+
+    void AddComponents(GameObject& o, const TemplateNode& n, GameObject* root, const std::string& source,
+                       const std::string& objectPath) {
+        for (const auto& spec : n.components) {
+            Component* c = o.AddComponent(spec.type->name);
+            if (!c) continue; // cannot happen for a type the reader found; AddComponent logged it
+            if (!spec.enabled) c->SetEnabled(false);
+            pending.push_back({c, &spec, root, &source, objectPath});
+        }
+    }
+
+    /// Builds `n` under `parent`. For a nested template copy, `n` overrides the nested root.
+    GameObject* Build(const TemplateNode& n, Transform* parent, GameObject* root, const std::string& source,
+                      const std::string& objectPath, Scene& scene) {
+        const TemplateNode& base = n.nested ? n.nested->Root() : n;
+        GameObject* o = scene.CreateObject(n.name, parent);
+        if (!root) {
+            o->BeginConstruction();
+            root = o;
+        }
+        GameObject* ownRoot = n.nested ? o : root; // a nested copy's own references start at its root
+        const std::string& ownSource = n.nested ? n.nested->Source() : source;
+        o->SetTag(n.hasTag || !n.nested ? n.tag : base.tag);
+        o->SetLayer(n.hasLayer || !n.nested ? n.layer : base.layer);
+        ApplyPlacement(o->transform(), n.hasTransform || !n.nested ? n : base);
+        AddComponents(*o, base, ownRoot, ownSource, n.nested ? "" : objectPath);
+        if (n.nested) {
+            AddComponents(*o, n, root, source, objectPath);
+            for (const TemplateNode& c : base.children)
+                Build(c, &o->transform(), ownRoot, ownSource, c.name, scene);
+        }
+        for (const TemplateNode& c : n.children)
+            Build(c, &o->transform(), root, source, objectPath.empty() ? c.name : objectPath + "/" + c.name, scene);
+        const bool active = n.hasActive || !n.nested ? n.active : base.active;
+        if (!active) o->SetActive(false);
+        return o;
+    }
+
+    bool SetFields() {
+        for (const Pending& p : pending) {
+            FieldContext ctx;
+            ctx.source = *p.source;
+            GameObject* root = p.templateRoot;
+            ctx.resolveObject = [root](const std::string& path) -> GameObject* {
+                if (path.empty()) return root;
+                Transform* t = root->transform().Find(path);
+                return t ? &t->gameObject() : nullptr;
+            };
+            for (const auto& [field, value] : p.spec->fields) {
+                std::string problem;
+                if (!field->set(*p.component, value, ctx, problem)) {
+                    error = "template \"" + *p.source + "\": " +
+                            (p.objectPath.empty() ? std::string("root object") : "object \"" + p.objectPath + "\"") +
+                            ": component \"" + p.spec->type->name + "\" field \"" + field->name + "\": " + problem;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+Ref<GameObject> Instantiate(const ObjectTemplate& original, Transform* parent, bool worldPositionStays) {
+    Engine* engine = Engine::Current();
+    assert(engine && "no engine");
+    if (!engine) {
+        Log::Error("Instantiate: no engine");
+        return {};
+    }
+    if (parent && (!parent->IsAlive() || parent->gameObject().IsDestroyQueued())) {
+        Log::Error("Instantiate: the parent of a copy of \"" + original.Source() + "\" is destroyed");
+        return {};
+    }
+    Scene& scene = engine->scene();
+    Builder b;
+    GameObject* root =
+        b.Build(original.Root(), worldPositionStays ? nullptr : parent, nullptr, original.Source(), "", scene);
+    if (!b.SetFields()) {
+        Log::Error(b.error);
+        // Nothing woke, so nothing ran: take the copy out of sight and let the frame end remove it.
+        root->transform().SetParent(nullptr, false);
+        root->SetActive(false);
+        Destroy(root);
+        return {};
+    }
+    if (worldPositionStays && parent) root->transform().SetParent(parent, true);
+    // Inside another copy's construction the outer copy wakes everything at once.
+    if (!(parent && parent->gameObject().IsConstructing())) root->FinishConstruction();
+    return Ref<GameObject>(root);
+}
+
+namespace {
+const bool kRegistered = [] {
+    Resources::RegisterLoader<ObjectTemplate>({".json"}, [](const AssetSource& s) -> std::shared_ptr<ObjectTemplate> {
+        std::string error;
+        auto t = ObjectTemplate::Parse(
+            std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), s.file, error);
+        if (!t) Log::Error("template \"" + s.file + "\": " + error);
+        return t;
+    });
+    return true;
+}();
+} // namespace
+
+} // namespace engine
