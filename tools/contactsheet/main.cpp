@@ -1,0 +1,217 @@
+// facefall_contactsheet ASSETDIR OUT.png
+// Renders the 21 piece faces side by side at their native sizes, then every other picture
+// under ASSETDIR/Images at its sidecar size (pictures with a 9-slice border also stretched),
+// each labelled, onto one PNG, so the whole art set can be judged at a glance.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    std::string path; // resources path, e.g. "Images/UI/panel"
+    fs::path file;
+    int w = 0, h = 0;
+    std::optional<std::array<int, 4>> border; // left, bottom, right, top
+    SDL_Surface* surface = nullptr;
+};
+
+constexpr int GAP = 40;
+constexpr int LABEL_H = 44;
+
+std::optional<nlohmann::json> ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+bool Load(Picture& p) {
+    if (auto meta = ReadJson(p.file.string() + ".meta.json")) {
+        if (meta->contains("size") && (*meta)["size"].is_array() && (*meta)["size"].size() == 2) {
+            p.w = (*meta)["size"][0].get<int>();
+            p.h = (*meta)["size"][1].get<int>();
+        }
+        if (meta->contains("border") && (*meta)["border"].is_array() && (*meta)["border"].size() == 4)
+            p.border = (*meta)["border"].get<std::array<int, 4>>();
+    }
+    SDL_RWops* rw = SDL_RWFromFile(p.file.string().c_str(), "rb");
+    if (!rw) return false;
+    p.surface = IMG_LoadSizedSVG_RW(rw, p.w, p.h);
+    SDL_RWclose(rw);
+    if (!p.surface) return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(p.surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(p.surface);
+    p.surface = rgba;
+    p.w = rgba->w;
+    p.h = rgba->h;
+    return true;
+}
+
+void Blit(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_BlitScaled(src, &from, dst, &to);
+}
+
+/// Draws a picture stretched to (w, h) keeping its border strips at their own size.
+void NineSlice(const Picture& p, SDL_Surface* dst, int x, int y, int w, int h) {
+    const auto [l, b, r, t] = *p.border;
+    const std::array<int, 4> sx = {0, l, p.w - r, p.w}, dx = {x, x + l, x + w - r, x + w};
+    const std::array<int, 4> sy = {0, t, p.h - b, p.h}, dy = {y, y + t, y + h - b, y + h};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Blit(p.surface, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]}, dst,
+                 {dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]});
+}
+
+void Label(TTF_Font* font, SDL_Surface* dst, const std::string& text, int x, int y) {
+    if (!font) return;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{70, 40, 25, 255});
+    if (!s) return;
+    SDL_Rect to{x, y, s->w, s->h};
+    SDL_BlitSurface(s, nullptr, dst, &to);
+    SDL_FreeSurface(s);
+}
+
+void Checker(SDL_Surface* s) {
+    for (int y = 0; y < s->h; y += 32)
+        for (int x = 0; x < s->w; x += 32) {
+            SDL_Rect r{x, y, 32, 32};
+            const bool dark = ((x / 32) + (y / 32)) % 2 == 0;
+            SDL_FillRect(s, &r, dark ? SDL_MapRGB(s->format, 196, 186, 176) : SDL_MapRGB(s->format, 214, 205, 196));
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: facefall_contactsheet ASSETDIR OUT.png\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    if (!fs::is_directory(root / "Images")) {
+        std::fprintf(stderr, "facefall_contactsheet: %s has no Images folder\n", root.string().c_str());
+        return 1;
+    }
+    SDL_SetMainReady();
+    if (SDL_Init(0) != 0 || IMG_Init(IMG_INIT_PNG) == 0 || TTF_Init() != 0) {
+        std::fprintf(stderr, "facefall_contactsheet: SDL start failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    TTF_Font* font = TTF_OpenFont((root / "Fonts/NotoSansCJK-Regular.ttc").string().c_str(), 26);
+    if (!font) std::fprintf(stderr, "facefall_contactsheet: no font, labels left out\n");
+
+    std::vector<Picture> faces(21), others;
+    int failures = 0;
+    for (int n = 1; n <= 21; ++n) {
+        Picture& p = faces[static_cast<size_t>(n - 1)];
+        p.path = "Images/Emojis/emoji_" + std::to_string(n);
+        p.file = root / (p.path + ".svg");
+        if (!Load(p)) {
+            std::fprintf(stderr, "facefall_contactsheet: cannot render %s\n", p.path.c_str());
+            ++failures;
+        }
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(root / "Images"))
+        if (e.is_regular_file() && e.path().extension() == ".svg" &&
+            e.path().parent_path().filename() != "Emojis")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        Picture p;
+        p.file = f;
+        p.path = fs::relative(f, root).replace_extension().generic_string();
+        if (!Load(p)) {
+            std::fprintf(stderr, "facefall_contactsheet: cannot render %s\n", p.path.c_str());
+            ++failures;
+            continue;
+        }
+        others.push_back(p);
+    }
+
+    // Layout: the faces in one row, bottom-aligned; the rest in rows wrapped at that width.
+    int width = GAP, faceRow = 0;
+    for (const auto& p : faces) {
+        width += std::max(p.w, 60) + GAP;
+        faceRow = std::max(faceRow, p.h);
+    }
+    struct Place {
+        const Picture* p;
+        int x, y, w, h;
+        bool stretched;
+    };
+    std::vector<Place> places;
+    int x = GAP, y = GAP + faceRow + LABEL_H + 2 * GAP, rowH = 0;
+    auto labelOf = [](const Picture& p, int w, int h, bool stretched) {
+        std::ostringstream text;
+        text << p.path.substr(7) << "  " << w << "×" << h << (stretched ? " (9-slice)" : "");
+        return text.str();
+    };
+    auto labelWidth = [font](const std::string& text) {
+        int w = 0, h = 0;
+        if (font) TTF_SizeUTF8(font, text.c_str(), &w, &h);
+        return w;
+    };
+    auto place = [&](const Picture& p, int w, int h, bool stretched) {
+        const int cellW = std::max(w, labelWidth(labelOf(p, w, h, stretched)));
+        if (x + cellW + GAP > width) {
+            x = GAP;
+            y += rowH + LABEL_H + GAP;
+            rowH = 0;
+        }
+        places.push_back({&p, x, y, w, h, stretched});
+        x += cellW + GAP;
+        rowH = std::max(rowH, h);
+    };
+    for (const auto& p : others) {
+        place(p, p.w, p.h, false);
+        if (p.border) place(p, p.w * 2, p.h + p.h / 2, true);
+    }
+    const int height = y + rowH + LABEL_H + GAP;
+
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    Checker(sheet);
+    int fx = GAP;
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const Picture& p = faces[i];
+        if (p.surface) Blit(p.surface, {0, 0, p.w, p.h}, sheet, {fx, GAP + faceRow - p.h, p.w, p.h});
+        Label(font, sheet, std::to_string(i + 1) + " · " + std::to_string(p.w), fx, GAP + faceRow + 6);
+        fx += std::max(p.w, 60) + GAP;
+    }
+    for (const auto& pl : places) {
+        if (pl.stretched)
+            NineSlice(*pl.p, sheet, pl.x, pl.y, pl.w, pl.h);
+        else
+            Blit(pl.p->surface, {0, 0, pl.p->w, pl.p->h}, sheet, {pl.x, pl.y, pl.w, pl.h});
+        Label(font, sheet, labelOf(*pl.p, pl.w, pl.h, pl.stretched), pl.x, pl.y + pl.h + 6);
+    }
+    const int saved = IMG_SavePNG(sheet, argv[2]);
+    if (saved != 0) std::fprintf(stderr, "facefall_contactsheet: cannot write %s: %s\n", argv[2], IMG_GetError());
+    for (auto& p : faces) SDL_FreeSurface(p.surface);
+    for (auto& p : others) SDL_FreeSurface(p.surface);
+    SDL_FreeSurface(sheet);
+    if (font) TTF_CloseFont(font);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    std::printf("%s: %zu faces, %zu other pictures, %d failed\n", argv[2], faces.size(), others.size(), failures);
+    return saved == 0 && failures == 0 ? 0 : 1;
+}
