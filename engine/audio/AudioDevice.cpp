@@ -1,0 +1,63 @@
+#include "engine/audio/AudioDevice.h"
+
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+namespace engine {
+
+size_t SilentAudioDevice::FramesWanted(double seconds) {
+    if (paused_ || !(seconds > 0)) return 0;
+    carry_ += seconds * AudioClip::RATE;
+    const double whole = std::floor(carry_ + 1e-6);
+    carry_ -= whole;
+    if (carry_ < 0) carry_ = 0;
+    return size_t(whole);
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
+    std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice());
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (error) *error = SDL_GetError();
+            return nullptr;
+        }
+        dev->ownsSubsystem_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::RATE;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = nullptr; // queued from the main thread: no audio-thread state
+    SDL_AudioSpec have{};
+    dev->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (dev->id_ == 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr; // the destructor gives the subsystem back
+    }
+    SDL_PauseAudioDevice(dev->id_, 0);
+    return dev;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (id_) SDL_CloseAudioDevice(id_);
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+size_t SdlAudioDevice::FramesWanted(double) {
+    const size_t bytesPerFrame = 2 * sizeof(float);
+    const size_t queued = SDL_GetQueuedAudioSize(id_) / bytesPerFrame;
+    const size_t target = size_t(LATENCY * AudioClip::RATE);
+    return queued >= target ? 0 : target - queued;
+}
+
+void SdlAudioDevice::Submit(const float* samples, size_t frames) {
+    if (frames) SDL_QueueAudio(id_, samples, Uint32(frames * 2 * sizeof(float)));
+}
+
+void SdlAudioDevice::SetPaused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+
+} // namespace engine

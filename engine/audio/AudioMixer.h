@@ -1,0 +1,42 @@
+#pragma once
+// Our mixer: float mixing of audio sources into interleaved stereo, with per-voice volume,
+// stereo pan, pitch (linear interpolation), 3D distance and direction, gain ramps across
+// each block so volume steps do not click, seamless loops, and a peak limiter on the sum
+// so the output never leaves [-CEILING, CEILING] however many sources play at once.
+
+#include "engine/core/Math.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class AudioSource;
+
+class AudioMixer {
+public:
+    /// Voices heard at once; beyond that the lowest-priority sources only advance.
+    static constexpr int MAX_VOICES = 32;
+    /// Highest output magnitude.
+    static constexpr float CEILING = 0.98f;
+    /// Seconds for the limiter to let the level back up after a peak.
+    static constexpr float RELEASE_SECONDS = 0.05f;
+
+    /// Mixes `frames` stereo frames of the playing sources into `out` (overwritten) and
+    /// advances their playback; a non-looping source that runs out stops.
+    void Mix(const std::vector<AudioSource*>& sources, Vec3 listener, float* out, size_t frames);
+
+    /// Left and right gain a source gets now (volume, group, mute, pan, 3D), before limiting.
+    static void Gains(const AudioSource& source, Vec3 listener, float& left, float& right);
+
+    /// Current limiter gain (1 when nothing is being held down).
+    float limiterGain() const { return limiter_; }
+
+private:
+    void MixVoice(AudioSource& source, Vec3 listener, float* out, size_t frames, bool audible);
+
+    float limiter_ = 1;
+    std::vector<AudioSource*> voices_;
+};
+
+} // namespace engine
