@@ -1,0 +1,31 @@
+#pragma once
+// Circle collider: radius in local units; the world radius takes the larger axis of the
+// object's lossy scale (a squashed piece stays round, at its widest).
+
+#include "engine/physics/Collider2D.h"
+
+#include <box2d/b2_circle_shape.h>
+
+namespace engine {
+
+class CircleCollider2D final : public Collider2D {
+public:
+    /// Local units.
+    float radius() const { return radius_; }
+    void SetRadius(float r);
+    /// World metres, as the shape is now (0 when not in the world).
+    float worldRadius() const;
+    /// World position of the centre.
+    Vec2 worldCenter() const;
+
+protected:
+    bool BuildShape(Vec2 bodyPos, float bodyAngle) override;
+    const b2Shape& BuiltShape() const override { return shape_; }
+    bool UpdateFixtureShape(b2Shape& target) const override;
+
+private:
+    float radius_ = 0.5f;
+    b2CircleShape shape_;
+};
+
+} // namespace engine

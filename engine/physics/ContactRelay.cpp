@@ -1,0 +1,149 @@
+#include "engine/physics/ContactRelay.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody2D.h"
+
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
+
+/// The objects a collider's notifications go to: its own, and its body's when different.
+int Receivers(Collider2D& c, GameObject* out[2]) {
+    int n = 0;
+    GameObject& own = c.gameObject();
+    if (!own.IsDestroyQueued() && own.activeInHierarchy()) out[n++] = &own;
+    if (Rigidbody2D* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &own) {
+        GameObject& body = rb->gameObject();
+        if (!body.IsDestroyQueued() && body.activeInHierarchy()) out[n++] = &body;
+    }
+    return n;
+}
+
+template <class Fn>
+void Deliver(Collider2D& to, Fn&& fn) {
+    GameObject* objects[2];
+    const int n = Receivers(to, objects);
+    for (int i = 0; i < n; ++i) {
+        // A snapshot: handlers may add components; destruction waits for the frame's end.
+        for (Component* c : objects[i]->GetComponents<Component>()) {
+            if (objects[i]->IsDestroyQueued()) break;
+            fn(*c);
+        }
+    }
+}
+
+Collision2D Flip(const Collision2D& c) {
+    Collision2D f = c;
+    std::swap(f.collider, f.ownCollider);
+    std::swap(f.rigidbody, f.ownRigidbody);
+    f.normal = -c.normal;
+    f.relativeVelocity = -c.relativeVelocity;
+    return f;
+}
+
+void Fill(Collision2D& c, Collider2D& own, Collider2D& other) {
+    c.ownCollider = &own;
+    c.ownRigidbody = own.attachedRigidbody();
+    c.collider = &other;
+    c.rigidbody = other.attachedRigidbody();
+    c.gameObject = &other.gameObject();
+    c.transform = &other.transform();
+}
+
+} // namespace
+
+void PhysicsWorld::ContactRelay::BeginContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (!a || !b) return;
+    if (fa->IsSensor() || fb->IsSensor()) {
+        pairs_.push_back({a, b, Ref<Collider2D>(a), Ref<Collider2D>(b)});
+        events_.push_back({Kind::TriggerEnter, Ref<Collider2D>(a), Ref<Collider2D>(b), {}});
+        return;
+    }
+    Event e{Kind::CollisionEnter, Ref<Collider2D>(a), Ref<Collider2D>(b), {}};
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const int count = std::min(contact->GetManifold()->pointCount, 2);
+    Collision2D& c = e.seenByA;
+    c.contactCount = count;
+    for (int i = 0; i < count; ++i) c.contacts[i] = {V(wm.points[i]), wm.separations[i]};
+    c.point = count > 0 ? c.contacts[0].point : Vec2{};
+    // Box2D's normal points from A to B; A is pushed the other way.
+    c.normal = -V(wm.normal);
+    const b2Vec2 p = count > 0 ? wm.points[0] : fa->GetBody()->GetPosition();
+    const b2Vec2 va = fa->GetBody()->GetLinearVelocityFromWorldPoint(p);
+    const b2Vec2 vb = fb->GetBody()->GetLinearVelocityFromWorldPoint(p);
+    c.relativeVelocity = V(vb - va);
+    events_.push_back(std::move(e));
+}
+
+void PhysicsWorld::ContactRelay::EndContact(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (!fa->IsSensor() && !fb->IsSensor()) return; // no collision-end notification
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
+        return (p.a == a && p.b == b) || (p.a == b && p.b == a);
+    });
+    if (it == pairs_.end()) return;
+    events_.push_back({Kind::TriggerExit, it->refA, it->refB, {}});
+    *it = pairs_.back();
+    pairs_.pop_back();
+}
+
+void PhysicsWorld::ContactRelay::Dispatch() {
+    // Handlers may cause more reports (a body switched off ends its contacts at once); those
+    // wait in events_ for the next step.
+    delivering_.clear();
+    delivering_.swap(events_);
+    for (Event& e : delivering_) {
+        Collider2D* a = e.a.Get();
+        Collider2D* b = e.b.Get();
+        if (!a || !b) continue;
+        switch (e.kind) {
+        case Kind::CollisionEnter: {
+            Fill(e.seenByA, *a, *b);
+            const Collision2D seenByB = Flip(e.seenByA);
+            Deliver(*a, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
+            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
+            break;
+        }
+        case Kind::TriggerEnter:
+            Deliver(*a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
+            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
+            break;
+        case Kind::TriggerExit:
+            Deliver(*a, [&](Component& c) { c.OnTriggerExit2D(*b); });
+            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnTriggerExit2D(*a); });
+            break;
+        }
+    }
+    delivering_.clear();
+
+    staying_ = pairs_;
+    for (const Pair& p : staying_) {
+        Collider2D* a = p.refA.Get();
+        Collider2D* b = p.refB.Get();
+        if (!a || !b) continue;
+        // Skip pairs that ended inside an earlier handler of this pass.
+        if (std::none_of(pairs_.begin(), pairs_.end(), [&](const Pair& q) { return q.a == a && q.b == b; }))
+            continue;
+        Deliver(*a, [&](Component& c) { c.OnTriggerStay2D(*b); });
+        Deliver(*b, [&](Component& c) { c.OnTriggerStay2D(*a); });
+    }
+    staying_.clear();
+}
+
+} // namespace engine

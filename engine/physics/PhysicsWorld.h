@@ -1,0 +1,115 @@
+#pragma once
+// The 2D physics world of an engine, over Box2D: one world unit is one metre.
+//
+//   PhysicsWorld& world = engine.GetModule<PhysicsWorld>();
+//   if (Collider2D* hit = world.OverlapPoint(worldPoint)) ...
+//
+// Every fixed step (0.02 s, the engine's Physics phase, right after FixedUpdate):
+//   1. bodies and colliders follow their objects: a transform moved by code teleports its
+//      body; a changed lossy scale, offset or size reshapes its collider in place (the
+//      contacts it has are kept, so a resized piece reports no second collision begin)
+//   2. Box2D steps (8 velocity, 3 position iterations)
+//   3. awake bodies drive their object's world position and rotation
+//   4. notifications, in the order Box2D found them: collision begin, trigger begin, trigger
+//      end; then trigger stay for every overlapping pair (also in the step the pair began)
+// Notifications go to every component on each party's object (and on its body's object when
+// the collider sits on a child), enabled or not; objects queued for destruction or inactive
+// get none. They run outside Box2D's step, so a handler may destroy or create objects,
+// switch bodies off or change colliders. Contacts that end outside a step (a collider
+// disabled, a body switched off, an object destroyed) report their trigger end at the next
+// step, and only to parties that still exist then.
+
+#include "engine/core/Math.h"
+
+#include <box2d/box2d.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Collider2D;
+class Engine;
+class Rigidbody2D;
+
+struct RaycastHit2D {
+    /// Null when nothing was hit.
+    Collider2D* collider = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    /// Metres from the origin; 0 when the origin lies inside the collider.
+    float distance = 0;
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+class PhysicsWorld {
+public:
+    static constexpr int VELOCITY_ITERATIONS = 8;
+    static constexpr int POSITION_ITERATIONS = 3;
+    static constexpr Vec2 DEFAULT_GRAVITY{0, -9.81f};
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    /// World units per s² (metres); bodies scale it by their gravity scale.
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    /// Resting bodies fall asleep (cheap to keep) unless this is off. On by default.
+    bool allowSleeping() const { return world_.GetAllowSleeping(); }
+    void SetAllowSleeping(bool allow) { world_.SetAllowSleeping(allow); }
+
+    /// One fixed step of `dt` seconds (the frame loop calls this; tests may too).
+    void Step(float dt);
+    /// Brings every body and collider up to date with its transform now (queries do this).
+    void SyncTransforms();
+    /// Fixed steps run so far.
+    long long stepCount() const { return steps_; }
+
+    /// The collider under a world point, or null. Solid colliders win over triggers; among
+    /// equals the most recently enabled one. Disabled colliders and switched-off bodies are
+    /// never found.
+    Collider2D* OverlapPoint(Vec2 world);
+    /// Every collider under a world point, in the order OverlapPoint prefers them.
+    std::vector<Collider2D*> OverlapPointAll(Vec2 world);
+    /// The first collider along a ray; a zero direction or distance is a point query.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction,
+                         float distance = std::numeric_limits<float>::infinity());
+
+    /// The underlying Box2D world, for benchmarks and diagnostics. Do not create or destroy
+    /// bodies through it.
+    b2World& box2d() { return world_; }
+
+    // Used by the physics components.
+    void AddBody(Rigidbody2D* body);
+    void RemoveBody(Rigidbody2D* body);
+    void AddCollider(Collider2D* collider);
+    void RemoveCollider(Collider2D* collider);
+    /// Wakes the dynamic bodies whose shapes may overlap `box` (metres).
+    void WakeInside(const b2AABB& box);
+    /// True while Box2D steps: nothing may change the world then.
+    bool IsLocked() const { return world_.IsLocked(); }
+
+private:
+    class ContactRelay;
+    friend class ContactRelay;
+
+    void FollowTransforms();
+    void DriveTransforms();
+    void Dispatch();
+
+    Engine& engine_;
+    b2World world_;
+    std::unique_ptr<ContactRelay> relay_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    unsigned enableCounter_ = 0;
+    long long steps_ = 0;
+    int hook_ = 0;
+};
+
+} // namespace engine
