@@ -1,0 +1,85 @@
+#pragma once
+// The render module of an engine: draws the scene in the Render phase of every frame.
+//
+// Draw order: world layers (camera-mode canvases, world sprites, particle systems) back to
+// front by depth (larger z first), then overlay canvases by sorting order; inside a canvas,
+// hierarchy order. Equal keys keep the order the sources report them in.
+//
+// Without a renderer nothing is drawn. With a window renderer every frame is drawn and
+// presented; headless renderers draw only when a screenshot is asked for.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// What a drawing call gets: the renderer, the map from world space to framebuffer pixels
+/// for the thing being drawn, and the inherited alpha (canvas groups).
+struct DrawContext {
+    Renderer& renderer;
+    Affine2 worldToScreen;
+    float alpha = 1;
+};
+
+/// Something drawn inside a canvas, in hierarchy order (UI graphics, particle systems).
+/// `tint` multiplies its colour (pressed buttons); ctx.alpha is the inherited group alpha.
+class ICanvasDrawable {
+public:
+    virtual ~ICanvasDrawable() = default;
+    virtual void DrawInCanvas(DrawContext& ctx, Color tint) = 0;
+};
+
+/// One independently sorted layer of the frame.
+struct DrawLayer {
+    bool overlay = false; // false: sorted by depth among world layers; true: drawn on top by order
+    float depth = 0;      // world z; larger is further away
+    int order = 0;        // sorting order (overlays; tie-break for equal depths)
+    std::function<void(DrawContext&)> draw;
+    Affine2 worldToScreen;
+};
+
+class RenderModule {
+public:
+    explicit RenderModule(Engine& engine);
+    ~RenderModule();
+
+    /// The renderer to draw with (not owned; must outlive its use here). nullptr: no drawing.
+    void SetRenderer(Renderer* renderer, bool drawEveryFrame);
+    Renderer* renderer() const { return renderer_; }
+
+    /// Adds a producer of layers (the UI adds canvases, particles their systems, ...).
+    void AddLayerSource(std::function<void(std::vector<DrawLayer>&)> source);
+
+    /// Draws the scene now. False without a renderer.
+    bool DrawFrame();
+    /// Draws the scene now and writes the framebuffer as PNG.
+    bool SaveScreenshot(const std::string& file);
+    /// Writes a screenshot at the end of the next frame's render phase.
+    void RequestScreenshot(std::string file);
+    /// Result of the last requested screenshot: true once it was written.
+    bool screenshotWritten() const { return screenshotWritten_; }
+
+    Color clearColor{0, 0, 0, 1};
+
+private:
+    void OnRender();
+
+    Engine& engine_;
+    Renderer* renderer_ = nullptr;
+    bool drawEveryFrame_ = false;
+    std::vector<std::function<void(std::vector<DrawLayer>&)>> sources_;
+    std::vector<DrawLayer> layers_;
+    std::string pendingScreenshot_;
+    bool screenshotWritten_ = false;
+    Engine::HookId hook_ = 0;
+};
+
+/// The render module of the current engine (made on first use).
+RenderModule& Rendering();
+
+} // namespace engine

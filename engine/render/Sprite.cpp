@@ -1,0 +1,162 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+ImagePtr MakeImage(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+    }
+    return ImagePtr(rgba, SDL_FreeSurface);
+}
+
+ImagePtr MakeSolidImage(int w, int h, Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(c.r), byte(c.g), byte(c.b), byte(c.a)));
+    return ImagePtr(s, SDL_FreeSurface);
+}
+
+namespace {
+
+bool ReadNumbers(const nlohmann::json& j, size_t n, float* out) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) return false;
+    }
+    return true;
+}
+
+/// Width and height from a PNG header, so oversized files are refused before decoding.
+bool PngSize(const std::vector<unsigned char>& b, int& w, int& h) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || !std::equal(sig, sig + 8, b.begin())) return false;
+    auto be32 = [&](size_t at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    const uint32_t uw = be32(16), uh = be32(20);
+    w = uw > 0x7fffffff ? 0x7fffffff : int(uw);
+    h = uh > 0x7fffffff ? 0x7fffffff : int(uh);
+    return true;
+}
+
+} // namespace
+
+bool SpriteMeta::Parse(const std::string& text, SpriteMeta& out, std::string& error) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    SpriteMeta m;
+    float v[4];
+    if (j.contains("size")) {
+        if (!ReadNumbers(j["size"], 2, v) || v[0] < 1 || v[1] < 1) {
+            error = "\"size\" must be [w, h] of positive numbers";
+            return false;
+        }
+        m.size = Vec2{v[0], v[1]};
+    }
+    if (j.contains("pivot")) {
+        if (!ReadNumbers(j["pivot"], 2, v)) {
+            error = "\"pivot\" must be [x, y]";
+            return false;
+        }
+        m.pivot = {v[0], v[1]};
+    }
+    if (j.contains("border")) {
+        if (!ReadNumbers(j["border"], 4, v) || *std::min_element(v, v + 4) < 0) {
+            error = "\"border\" must be [left, bottom, right, top] of numbers >= 0";
+            return false;
+        }
+        m.border = {v[0], v[1], v[2], v[3]};
+    }
+    if (j.contains("pixelsPerUnit")) {
+        if (!j["pixelsPerUnit"].is_number() || !(j["pixelsPerUnit"].get<float>() > 0)) {
+            error = "\"pixelsPerUnit\" must be a positive number";
+            return false;
+        }
+        m.pixelsPerUnit = j["pixelsPerUnit"].get<float>();
+    }
+    out = m;
+    return true;
+}
+
+Sprite::Sprite(ImagePtr image, Rect region, Vec2 pivot, float pixelsPerUnit, SpriteBorder border)
+    : image_(std::move(image)), rect_(region), pivot_(pivot),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : DEFAULT_PIXELS_PER_UNIT), border_(border) {}
+
+std::shared_ptr<Sprite> Sprite::FromImage(ImagePtr image, const SpriteMeta& meta) {
+    if (!image) return nullptr;
+    Rect r{0, 0, float(image->w), float(image->h)};
+    return std::make_shared<Sprite>(std::move(image), r, meta.pivot, meta.pixelsPerUnit, meta.border);
+}
+
+std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, const std::string& extension,
+                                       const SpriteMeta& meta, const std::string& name) {
+    if (bytes.empty()) {
+        Log::Error("sprite: empty file " + name);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (extension == ".svg") {
+        int w = 0, h = 0;
+        if (meta.size) {
+            w = int(meta.size->x + 0.5f);
+            h = int(meta.size->y + 0.5f);
+            if (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE) {
+                SDL_RWclose(rw);
+                Log::Error("sprite: " + name + " asks for " + std::to_string(w) + "x" + std::to_string(h) +
+                           ", above the limit of " + std::to_string(MAX_IMAGE_SIZE));
+                return nullptr;
+            }
+        }
+        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    } else {
+        int w = 0, h = 0;
+        if (PngSize(bytes, w, h) && (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE)) {
+            SDL_RWclose(rw);
+            Log::Error("sprite: " + name + " is " + std::to_string(w) + "x" + std::to_string(h) +
+                       ", above the limit of " + std::to_string(MAX_IMAGE_SIZE));
+            return nullptr;
+        }
+        surface = IMG_Load_RW(rw, 0);
+    }
+    SDL_RWclose(rw);
+    if (!surface) {
+        Log::Error("sprite: cannot decode " + name + ": " + IMG_GetError());
+        return nullptr;
+    }
+    if (surface->w > MAX_IMAGE_SIZE || surface->h > MAX_IMAGE_SIZE || surface->w < 1 || surface->h < 1) {
+        Log::Error("sprite: " + name + " is " + std::to_string(surface->w) + "x" + std::to_string(surface->h) +
+                   ", outside the limit of " + std::to_string(MAX_IMAGE_SIZE));
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    ImagePtr image = MakeImage(surface);
+    if (!image) {
+        Log::Error("sprite: cannot convert " + name);
+        return nullptr;
+    }
+    auto sprite = FromImage(std::move(image), meta);
+    sprite->name = name;
+    return sprite;
+}
+
+} // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// A sprite drawn in world space through the main camera: sprite size ÷ pixels per unit
+// world units, placed by its pivot at the object's position, with the object's full
+// transform and a tint colour. Sorted with the other world layers by depth, then
+// sortingOrder.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
+
+#include <memory>
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color = Color::White();
+    bool flipX = false;
+    bool flipY = false;
+    int sortingOrder = 0;
+
+    void Awake() override;
+    /// The sprite's rectangle in local units (pivot at the origin); empty without a sprite.
+    Rect LocalBounds() const;
+};
+
+} // namespace engine

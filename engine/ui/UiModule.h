@@ -1,0 +1,33 @@
+#pragma once
+// The UI module of an engine: lays out the canvases at the start of every frame, dispatches
+// pointer events (EventSystem) in the UI phase and draws the canvases in the render phase.
+// Made by the first canvas that wakes.
+
+#include "engine/core/Engine.h"
+#include "engine/ui/EventSystem.h"
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+
+class UiModule {
+public:
+    explicit UiModule(Engine& engine);
+
+    EventSystem& events() { return events_; }
+    /// Active root canvases in draw order (bottom first).
+    std::vector<Canvas*> SortedCanvases() const;
+    /// Lays out every canvas for the current screen and camera.
+    void LayoutAll();
+
+private:
+    Engine& engine_;
+    EventSystem events_;
+};
+
+/// Active objects of a canvas in draw order (hierarchy order, depth first).
+std::vector<GameObject*> CanvasObjects(Canvas& canvas);
+
+} // namespace engine
