@@ -6,3 +6,8 @@ if(TARGET facefall_assets)
     endif()
   endforeach()
 endif()
+
+# The tool tests check the synth's own API beside the files it wrote.
+if(TARGET tools_tests AND TARGET facefall_synth_lib)
+  target_link_libraries(tools_tests PRIVATE facefall_synth_lib)
+endif()

@@ -1,0 +1,142 @@
+// The sound cues the build writes into the asset folder: each decodes, lasts as long as its
+// use needs, stays below full scale, and the set is levelled (cues alike, music quieter).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "Cues.h"
+#include "Wav.h"
+#include "tools/WavReader.h"
+
+namespace facefall::test {
+namespace {
+
+const std::string SOUNDS = FACEFALL_BINARY_DIR "/assets/Sounds/";
+
+struct Expected {
+    std::string name;
+    int channels;
+    double minSeconds, maxSeconds;
+};
+
+std::vector<Expected> AllCues() {
+    std::vector<Expected> cues = {
+        {"background_music", 2, 30.0, 90.0}, {"button_tap", 1, 0.04, 0.3},  {"merge", 1, 0.15, 0.8},
+        {"merge_watermelon", 1, 1.0, 3.5},   {"drop", 1, 0.1, 0.5},         {"drop_heart", 1, 0.4, 1.5},
+        {"boom", 1, 0.5, 2.0},
+    };
+    for (int i = 1; i <= 12; ++i) cues.push_back({"Combo_" + std::to_string(i), 1, 0.15, 0.8});
+    return cues;
+}
+
+/// RMS of the loudest 50 ms, over all channels: how loud the clip sounds at its peak.
+double Loudness(const Pcm16& p) {
+    const size_t window = size_t(p.sampleRate / 20) * size_t(p.channels);
+    double loudest = 0.0;
+    for (size_t start = 0; start + window <= p.samples.size(); start += window / 2) {
+        double sum = 0.0;
+        for (size_t i = start; i < start + window; ++i) sum += double(p.samples[i]) * p.samples[i];
+        loudest = std::max(loudest, sum / double(window));
+    }
+    return std::sqrt(loudest) / 32768.0;
+}
+
+int Peak(const Pcm16& p) {
+    int peak = 0;
+    for (int16_t s : p.samples) peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+std::map<std::string, Pcm16> LoadAll() {
+    std::map<std::string, Pcm16> clips;
+    for (const auto& c : AllCues()) {
+        std::string error;
+        if (auto pcm = ReadPcm16(SOUNDS + c.name + ".wav", error)) clips[c.name] = std::move(*pcm);
+    }
+    return clips;
+}
+
+TEST(SoundCues, EveryCueDecodesWithItsLengthAndBelowFullScale) {
+    for (const auto& c : AllCues()) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto pcm = ReadPcm16(SOUNDS + c.name + ".wav", error);
+        ASSERT_TRUE(pcm) << error;
+        EXPECT_EQ(pcm->sampleRate, 44100);
+        EXPECT_EQ(pcm->channels, c.channels);
+        EXPECT_GE(pcm->Seconds(), c.minSeconds);
+        EXPECT_LE(pcm->Seconds(), c.maxSeconds);
+        const int peak = Peak(*pcm);
+        EXPECT_LT(peak, 32767 * 9 / 10) << "closer than 1 dB to clipping";
+        EXPECT_GT(peak, 32767 / 20) << "practically silent";
+    }
+}
+
+TEST(SoundCues, CuesShareOneLoudnessAndTheMusicSitsBelowThem) {
+    const auto clips = LoadAll();
+    ASSERT_EQ(clips.size(), AllCues().size());
+    double quietest = 1.0, loudest = 0.0;
+    for (const auto& [name, pcm] : clips) {
+        if (name == "background_music") continue;
+        quietest = std::min(quietest, Loudness(pcm));
+        loudest = std::max(loudest, Loudness(pcm));
+    }
+    EXPECT_LT(loudest / quietest, 1.5) << "cues differ by more than 3.5 dB";
+    EXPECT_LT(Loudness(clips.at("background_music")), quietest * 0.7);
+}
+
+TEST(SoundCues, MusicLoopJoinsWithoutAStep) {
+    std::string error;
+    const auto music = ReadPcm16(SOUNDS + "background_music.wav", error);
+    ASSERT_TRUE(music) << error;
+    // The jump from the last frame to the first must be no bigger than the largest jump
+    // between neighbouring frames inside the loop.
+    const auto& s = music->samples;
+    const size_t n = s.size();
+    for (int ch = 0; ch < 2; ++ch) {
+        int largestStep = 0;
+        for (size_t i = size_t(ch) + 2; i < n; i += 2) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 2]));
+        EXPECT_LE(std::abs(s[size_t(ch)] - s[n - 2 + size_t(ch)]), largestStep) << "channel " << ch;
+        EXPECT_GT(std::abs(s[n - 2 + size_t(ch)]), 0) << "a loop that fades to silence at its seam would dip audibly";
+    }
+}
+
+TEST(SoundCues, EachComboStepIsHigherThanTheLast) {
+    // Pitch from the zero crossings of the first 40 ms, where the fundamental dominates.
+    auto pitch = [](const Pcm16& p) {
+        const size_t n = size_t(p.sampleRate) * 40 / 1000;
+        int crossings = 0;
+        for (size_t i = 1; i < n; ++i) crossings += (p.samples[i - 1] < 0) != (p.samples[i] < 0);
+        return crossings / 2.0 / 0.04;
+    };
+    const auto clips = LoadAll();
+    double previous = 0.0;
+    for (int i = 1; i <= 12; ++i) {
+        const std::string name = "Combo_" + std::to_string(i);
+        ASSERT_TRUE(clips.count(name)) << name;
+        const double hz = pitch(clips.at(name));
+        EXPECT_GT(hz, previous * 1.05) << name << " is not a step above the one before";
+        previous = hz;
+    }
+}
+
+TEST(SoundCues, SynthNamesMatchTheCatalogueAndRefusesUnknownNames) {
+    std::vector<std::string> expected;
+    for (const auto& c : AllCues()) expected.push_back(c.name);
+    EXPECT_EQ(synth::CueNames(), expected);
+    EXPECT_TRUE(synth::RenderCue("Combo_13").samples.empty());
+    EXPECT_TRUE(synth::RenderCue("").samples.empty());
+}
+
+TEST(SoundCues, WavWriterReportsAFolderItCannotWriteTo) {
+    std::string error;
+    EXPECT_FALSE(synth::WriteWav(FACEFALL_BINARY_DIR "/no/such/folder/x.wav", 44100, 1, {0.0f}, error));
+    EXPECT_NE(error.find("no/such/folder"), std::string::npos);
+}
+
+} // namespace
+} // namespace facefall::test
