@@ -1,7 +1,9 @@
-// facefall_contactsheet ASSETDIR OUT.png
+// facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png]
 // Renders the 21 piece faces side by side at their native sizes, then every other picture
 // under ASSETDIR/Images at its sidecar size (pictures with a 9-slice border also stretched),
-// each labelled, onto one PNG, so the whole art set can be judged at a glance.
+// each labelled, onto one PNG, so the whole art set can be judged at a glance. With
+// PREVIEW.png it also composes a 1080 × 1920 sketch of the play screen from the pictures,
+// to judge them together (the real layout belongs to the screen templates).
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -98,11 +100,67 @@ void Checker(SDL_Surface* s) {
         }
 }
 
+const Picture* Find(const std::vector<Picture>& all, const std::string& path) {
+    for (const auto& p : all)
+        if (p.path == path) return &p;
+    return nullptr;
+}
+
+/// Draws a picture centred on (cx, cy) at (w, h), 9-sliced when it has a border.
+void Put(const Picture* p, SDL_Surface* dst, int cx, int cy, int w = 0, int h = 0) {
+    if (!p || !p->surface) return;
+    if (w == 0) w = p->w;
+    if (h == 0) h = p->h;
+    if (p->border && (w != p->w || h != p->h))
+        NineSlice(*p, dst, cx - w / 2, cy - h / 2, w, h);
+    else
+        Blit(p->surface, {0, 0, p->w, p->h}, dst, {cx - w / 2, cy - h / 2, w, h});
+}
+
+int Preview(const std::vector<Picture>& faces, const std::vector<Picture>& others, TTF_Font* font,
+            const char* out) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
+    auto get = [&](const char* path) { return Find(others, std::string("Images/") + path); };
+    Put(get("Game/background"), s, 540, 960);
+    Put(get("UI/score_board"), s, 540, 170, 420, 150);
+    Label(font, s, "1 234", 500, 120);
+    Label(font, s, "Best: 5 678", 470, 190);
+    Put(get("UI/button_round"), s, 110, 170);
+    Put(get("UI/icon_settings"), s, 110, 163);
+    // The container and a few faces resting in it.
+    const int left = 60, right = 1020, floor = 1640;
+    Put(get("Game/container"), s, 540, 1140, right - left + 20, 1020);
+    Put(get("Game/danger_line"), s, 540, 700, 940, 24);
+    struct Resting {
+        int level, x;
+    };
+    const std::array<Resting, 7> resting = {{{11, 230}, {8, 560}, {6, 830}, {5, 960}, {3, 420}, {2, 700}, {1, 880}}};
+    for (const auto& r : resting) {
+        const Picture& f = faces[static_cast<size_t>(r.level - 1)];
+        const int stack = r.level <= 3 ? 300 : 0;
+        Put(&f, s, r.x, floor - f.h / 2 - stack);
+    }
+    Put(&faces[3], s, 540, 440);
+    Put(get("Effects/tail"), s, 330, 560 - 170, 136, 441);
+    Put(&faces[4], s, 330, 620);
+    Put(get("Effects/merge_liquid"), s, 700, 1340 - 20, 270, 270);
+    // Tool buttons along the bottom.
+    Put(get("Buttons/boom_btn"), s, 380, 1800, 170, 170);
+    Put(get("UI/badge"), s, 440, 1735);
+    Put(get("Buttons/heart_btn"), s, 700, 1800, 170, 170);
+    Put(get("UI/badge_plus"), s, 760, 1735);
+    Put(get("Particles/sparkle"), s, 300, 1725);
+    Put(get("Particles/sparkle"), s, 462, 1870);
+    const int saved = IMG_SavePNG(s, out);
+    SDL_FreeSurface(s);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: facefall_contactsheet ASSETDIR OUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png]\n");
         return 2;
     }
     const fs::path root = argv[1];
@@ -203,7 +261,8 @@ int main(int argc, char** argv) {
             Blit(pl.p->surface, {0, 0, pl.p->w, pl.p->h}, sheet, {pl.x, pl.y, pl.w, pl.h});
         Label(font, sheet, labelOf(*pl.p, pl.w, pl.h, pl.stretched), pl.x, pl.y + pl.h + 6);
     }
-    const int saved = IMG_SavePNG(sheet, argv[2]);
+    int saved = IMG_SavePNG(sheet, argv[2]);
+    if (argc == 4 && saved == 0) saved = Preview(faces, others, font, argv[3]);
     if (saved != 0) std::fprintf(stderr, "facefall_contactsheet: cannot write %s: %s\n", argv[2], IMG_GetError());
     for (auto& p : faces) SDL_FreeSurface(p.surface);
     for (auto& p : others) SDL_FreeSurface(p.surface);

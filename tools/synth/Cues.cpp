@@ -22,9 +22,9 @@ Clip Mono(const std::string& name, Buffer b) {
 
 /// A plucked note with a soft octave above: the building block of taps and combo steps.
 void Pluck(Buffer& b, float freq, float start, float decay, float gain) {
-    b.Add({.freq = freq, .gain = gain, .env = {.attack = 0.004f, .decay = decay, .release = 0.05f}}, start);
+    b.Add({.freq = freq, .gain = gain, .env = {.attack = 0.006f, .decay = decay, .release = 0.05f}}, start);
     b.Add({.freq = freq * 2.0f, .wave = Wave::Sine, .gain = gain * 0.25f,
-           .env = {.attack = 0.003f, .decay = decay * 0.5f, .release = 0.03f}},
+           .env = {.attack = 0.006f, .decay = decay * 0.5f, .release = 0.03f}},
           start);
 }
 
@@ -36,7 +36,7 @@ void Bell(Buffer& b, float freq, float start, float decay, float gain, bool wrap
                                                            {5.4f, 0.12f, 0.3f}}};
     for (const auto& p : partials)
         b.Add({.freq = freq * p[0], .gain = gain * p[1],
-               .env = {.attack = 0.003f, .decay = decay * p[2], .release = 0.05f}},
+               .env = {.attack = 0.006f, .decay = decay * p[2], .release = 0.05f}},
               start, wrap);
 }
 
@@ -69,7 +69,7 @@ Clip Merge() {
            .env = {.attack = 0.003f, .decay = 0.12f, .release = 0.04f}},
           0.0f);
     b.Add({.freq = 520.0f, .freqEnd = 1400.0f, .glide = 0.05f, .gain = 0.55f,
-           .env = {.attack = 0.003f, .decay = 0.1f, .release = 0.04f}},
+           .env = {.attack = 0.008f, .decay = 0.1f, .release = 0.04f}},
           0.07f);
     Bell(b, 1760.0f, 0.09f, 0.18f, 0.12f);
     return Mono("merge", std::move(b));
