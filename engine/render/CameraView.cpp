@@ -1,5 +1,7 @@
 #include "engine/render/CameraView.h"
 
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 
 namespace engine {
@@ -28,6 +30,10 @@ CameraView MainCameraView() {
     CameraView v;
     v.screenWidth = Screen::Width();
     v.screenHeight = Screen::Height();
+    if (Camera* cam = Camera::main(); cam && cam->orthographic) {
+        v.position = cam->transform().position();
+        v.orthographicSize = cam->orthographicSize > 0 ? cam->orthographicSize : 9.6f;
+    }
     return v;
 }
 

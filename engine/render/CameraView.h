@@ -22,8 +22,9 @@ struct CameraView {
     Vec3 ScreenToWorldPoint(Vec2 screen, float z) const;
 };
 
-/// The view of the scene's main camera, or a default camera at (0, 0, -10) with
-/// orthographic size 9.6 when the scene has none. Uses the current engine's screen size.
+/// The view of the scene's main camera (orthographic; its rotation is not applied), or a
+/// default camera at (0, 0, -10) with orthographic size 9.6 when the scene has none or the
+/// main camera is perspective. Uses the current engine's screen size.
 CameraView MainCameraView();
 
 } // namespace engine
