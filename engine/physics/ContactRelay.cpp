@@ -40,15 +40,6 @@ void Deliver(Collider2D& to, Fn&& fn) {
     }
 }
 
-Collision2D Flip(const Collision2D& c) {
-    Collision2D f = c;
-    std::swap(f.collider, f.ownCollider);
-    std::swap(f.rigidbody, f.ownRigidbody);
-    f.normal = -c.normal;
-    f.relativeVelocity = -c.relativeVelocity;
-    return f;
-}
-
 void Fill(Collision2D& c, Collider2D& own, Collider2D& other) {
     c.ownCollider = &own;
     c.ownRigidbody = own.attachedRigidbody();
@@ -115,7 +106,10 @@ void PhysicsWorld::ContactRelay::Dispatch() {
         switch (e.kind) {
         case Kind::CollisionEnter: {
             Fill(e.seenByA, *a, *b);
-            const Collision2D seenByB = Flip(e.seenByA);
+            Collision2D seenByB = e.seenByA;
+            Fill(seenByB, *b, *a);
+            seenByB.normal = -e.seenByA.normal;
+            seenByB.relativeVelocity = -e.seenByA.relativeVelocity;
             Deliver(*a, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
             if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
             break;
