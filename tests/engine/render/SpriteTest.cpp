@@ -1,0 +1,105 @@
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "support/Harness.h"
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+
+namespace {
+
+std::vector<unsigned char> PngBytes(int w, int h) {
+    ImagePtr img = MakeSolidImage(w, h, {1, 0, 0, 1});
+    const auto file = std::filesystem::temp_directory_path() / "facefall_sprite_test.png";
+    IMG_SavePNG(img.get(), file.string().c_str());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+struct LogCapture {
+    std::vector<LogEntry> entries;
+    Log::Hook previous;
+    LogCapture() { previous = Log::SetCaptureHook([this](const LogEntry& e) { entries.push_back(e); }); }
+    ~LogCapture() { Log::SetCaptureHook(previous); }
+};
+
+} // namespace
+
+TEST(Sprite, DecodesPngAndSvgWithSidecarSettings) {
+    auto png = Sprite::Decode(PngBytes(30, 20), ".png", {}, "a.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->size(), Vec2(30, 20));
+    EXPECT_EQ(png->pivot(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(png->worldSize(), Vec2(0.3f, 0.2f));
+
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="36" viewBox="0 0 36 36">)"
+                            R"(<circle cx="18" cy="18" r="18" fill="#fc0"/></svg>)";
+    const std::vector<unsigned char> svgBytes(svg.begin(), svg.end());
+    SpriteMeta meta;
+    std::string error;
+    ASSERT_TRUE(SpriteMeta::Parse(R"({"size": [120, 120], "pivot": [0.5, 0], "border": [1, 2, 3, 4],
+                                      "pixelsPerUnit": 50})",
+                                  meta, error))
+        << error;
+    auto vec = Sprite::Decode(svgBytes, ".svg", meta, "b.svg");
+    ASSERT_TRUE(vec);
+    EXPECT_EQ(vec->size(), Vec2(120, 120));
+    EXPECT_EQ(vec->pivot(), Vec2(0.5f, 0));
+    EXPECT_EQ(vec->pixelsPerUnit(), 50);
+    EXPECT_EQ(vec->border().top, 4);
+    auto own = Sprite::Decode(svgBytes, ".svg", {}, "c.svg");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->size(), Vec2(36, 36));
+}
+
+TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
+    std::vector<unsigned char> huge = PngBytes(4, 4);
+    // Claim 5000 × 5000 in the header: refused before decoding.
+    huge[16] = 0, huge[17] = 0, huge[18] = 0x13, huge[19] = 0x88;
+    huge[20] = 0, huge[21] = 0, huge[22] = 0x13, huge[23] = 0x88;
+    std::vector<unsigned char> truncated = PngBytes(8, 8);
+    truncated.resize(truncated.size() / 2);
+    SpriteMeta tooBig;
+    tooBig.size = Vec2{5000, 10};
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* ext;
+        SpriteMeta meta;
+    };
+    const Case cases[] = {
+        {"empty", {}, ".png", {}},
+        {"not an image", {'h', 'e', 'l', 'l', 'o'}, ".png", {}},
+        {"oversized header", huge, ".png", {}},
+        {"truncated", truncated, ".png", {}},
+        {"svg asked too big", {svg.begin(), svg.end()}, ".svg", tooBig},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(Sprite::Decode(c.bytes, c.ext, c.meta, "x")) << c.what;
+        EXPECT_EQ(log.entries.size(), 1u) << c.what;
+    }
+}
+
+TEST(SpriteMeta, MalformedSidecarsAreRefused) {
+    const char* bad[] = {"not json", "[1, 2]", R"({"size": [0, 10]})", R"({"pivot": [0.5]})",
+                         R"({"border": [1, 2, 3, -1]})", R"({"pixelsPerUnit": 0})", R"({"size": ["a", 1]})"};
+    for (const char* text : bad) {
+        SpriteMeta m;
+        std::string error;
+        EXPECT_FALSE(SpriteMeta::Parse(text, m, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    SpriteMeta m;
+    std::string error;
+    EXPECT_TRUE(SpriteMeta::Parse("{}", m, error));
+    EXPECT_EQ(m.pixelsPerUnit, 100);
+    EXPECT_FALSE(m.size.has_value());
+}
