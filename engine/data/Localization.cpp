@@ -20,7 +20,7 @@ struct State {
     bool loaded = false; // a load was attempted (a missing table is not retried every lookup)
     Table table;
     std::string setting;
-    std::string resolvedFor; // the requested language `column` was resolved for
+    std::string resolvedFor; // the requested languages `column` was resolved for
     int column = -1;         // index into table.languages
     bool resolved = false;
 };
@@ -91,13 +91,16 @@ int FindColumn(const std::vector<std::string>& languages, std::string_view code)
 
 int Column() {
     State& s = S();
-    const std::string requested = Localization::RequestedLanguage();
-    if (s.resolved && s.resolvedFor == requested) return s.column;
-    int c = FindColumn(s.table.languages, requested);
+    const std::vector<std::string> requested = Localization::RequestedLanguages();
+    std::string key;
+    for (const auto& r : requested) key += r + ":";
+    if (s.resolved && s.resolvedFor == key) return s.column;
+    int c = -1;
+    for (size_t i = 0; i < requested.size() && c < 0; ++i) c = FindColumn(s.table.languages, requested[i]);
     if (c < 0) c = FindColumn(s.table.languages, Localization::FALLBACK_LANGUAGE);
     if (c < 0 && !s.table.languages.empty()) c = 0;
     s.column = c;
-    s.resolvedFor = requested;
+    s.resolvedFor = key;
     s.resolved = true;
     return c;
 }
@@ -113,24 +116,28 @@ std::string Localization::NormalizeCode(std::string_view locale) {
     return code;
 }
 
-std::string Localization::RequestedLanguage() {
+std::vector<std::string> Localization::RequestedLanguages() {
     State& s = S();
-    if (!s.setting.empty()) return s.setting;
+    if (!s.setting.empty()) return {s.setting};
     // LANGUAGE is a list of preferences ("de:en"); the others hold one locale name.
+    std::vector<std::string> out;
     for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(var);
         if (!value || !*value) continue;
         std::string_view list(value);
-        while (!list.empty()) {
+        for (;;) {
             const size_t colon = list.find(':');
             std::string code = NormalizeCode(list.substr(0, colon));
-            if (!code.empty()) return code;
+            if (!code.empty()) out.push_back(std::move(code));
             if (colon == std::string_view::npos) break;
             list.remove_prefix(colon + 1);
         }
     }
-    return FALLBACK_LANGUAGE;
+    if (out.empty()) out.push_back(FALLBACK_LANGUAGE);
+    return out;
 }
+
+std::string Localization::RequestedLanguage() { return RequestedLanguages().front(); }
 
 void Localization::SetLanguage(std::string code) {
     S().setting = NormalizeCode(code);

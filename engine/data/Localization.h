@@ -3,8 +3,8 @@
 // "Localization/Translations": a CSV with a "Key" column and one column per language
 // code ("en", "zh-CN", ...). It is loaded on the first lookup.
 //
-// The current language is the one set with SetLanguage, else the first usable one of the
-// environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English. A language matches a
+// The current language is the one set with SetLanguage, else the first language of the
+// environment (LANGUAGE's list, LC_ALL, LC_MESSAGES, LANG) the table has, else English. A language matches a
 // column by its full code, ignoring case and "_" versus "-", else by its main part
 // ("en-US" reads "en", "zh" reads the first "zh-..." column). An empty cell falls back to
 // the English column. A term the table does not hold yields nothing. Main thread only.
@@ -29,9 +29,11 @@ public:
 
     /// The player's choice of language ("zh-CN"); empty follows the environment.
     static void SetLanguage(std::string code);
-    /// The language asked for: the setting, else the environment, else "en".
+    /// The languages asked for, best first: the setting alone, else those the environment
+    /// names, else "en".
+    static std::vector<std::string> RequestedLanguages();
     static std::string RequestedLanguage();
-    /// The table column that lookups read: the best match of RequestedLanguage(), else
+    /// The table column that lookups read: the first match of RequestedLanguages(), else
     /// English, else the first language column; empty when there is no table.
     static std::string CurrentLanguage();
     /// The language columns of the table, in file order.
