@@ -29,6 +29,7 @@ struct Store {
     bool rootSet = false;
     std::vector<Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::vector<std::shared_ptr<void>> kept;
     Store();
 };
 
@@ -284,6 +285,7 @@ void Resources::UnloadUnused() {
     // Dropping an asset may release others it held (a template its nested templates): repeat.
     for (bool dropped = true; dropped;) {
         dropped = false;
+        dropped |= std::erase_if(s.kept, [](const std::shared_ptr<void>& a) { return a.use_count() == 1; }) > 0;
         for (auto it = s.cache.begin(); it != s.cache.end();) {
             if (it->second.use_count() == 1) {
                 it = s.cache.erase(it);
@@ -299,12 +301,20 @@ void Resources::ClearCache() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.kept.clear();
+}
+
+void Resources::KeepUntilUnused(std::shared_ptr<void> asset) {
+    if (!asset) return;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.kept.push_back(std::move(asset));
 }
 
 size_t Resources::CachedCount() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
-    return s.cache.size();
+    return s.cache.size() + s.kept.size();
 }
 
 void Resources::RegisterUntyped(std::type_index type, std::vector<std::string> extensions,

@@ -74,9 +74,12 @@ public:
     static void Unload(std::string_view path);
     /// Drops every cached asset nobody else holds.
     static void UnloadUnused();
+    /// Keeps an asset that is not in the cache (one loaded from an unloaded bundle) alive
+    /// until UnloadUnused finds nobody else holds it.
+    static void KeepUntilUnused(std::shared_ptr<void> asset);
     /// Drops the whole cache (tests).
     static void ClearCache();
-    /// Number of cached assets (tests).
+    /// Number of assets the store holds, cached or kept (tests).
     static size_t CachedCount();
 
     /// Relative, no "..", no drive or root: safe to join to the root.

@@ -1,0 +1,356 @@
+#include "engine/assets/AssetBundle.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <set>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gPathMutex;
+std::string gStreamingPath;
+bool gStreamingSet = false;
+
+struct Reader {
+    const std::vector<unsigned char>& b;
+    size_t pos = 0;
+    bool ok = true;
+    bool Need(size_t n) {
+        if (!ok || n > b.size() - pos) ok = false;
+        return ok;
+    }
+    uint64_t Uint(int bytes) {
+        if (!Need(size_t(bytes))) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint64_t(b[pos + size_t(i)]) << (8 * i);
+        pos += size_t(bytes);
+        return v;
+    }
+    std::string Str(size_t n) {
+        if (!Need(n)) return {};
+        std::string s(reinterpret_cast<const char*>(b.data() + pos), n);
+        pos += n;
+        return s;
+    }
+};
+
+void PutUint(std::vector<unsigned char>& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
+
+bool IsSidecar(const AssetBundle::Entry& e) { return e.tag == ".json" && e.name.ends_with(".meta"); }
+
+std::string LastPart(std::string_view name) {
+    auto slash = name.rfind('/');
+    return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+bool HasLoaderFor(std::type_index type, const std::string& tag) {
+    for (auto& l : Resources::Loaders())
+        if (l.type == type && std::find(l.extensions.begin(), l.extensions.end(), tag) != l.extensions.end())
+            return true;
+    return false;
+}
+
+std::optional<std::vector<unsigned char>> ReadFile(const std::string& file, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        error = "no such file";
+        return std::nullopt;
+    }
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > AssetBundle::MAX_FILE_BYTES) {
+        error = ec ? "size unknown" : "file of " + std::to_string(size) + " bytes is over the limit";
+        return std::nullopt;
+    }
+    std::vector<unsigned char> bytes(size);
+    std::ifstream in(file, std::ios::binary);
+    if (size && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+        error = "could not read it";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+/// A checked bundle image, or the reason it was refused; built off the main thread.
+struct Opened {
+    std::vector<unsigned char> bytes;
+    std::vector<AssetBundle::Entry> entries;
+    uint64_t payloadStart = 0;
+    std::string error;
+};
+
+Opened Open(const std::string& file) {
+    Opened o;
+    auto bytes = ReadFile(file, o.error);
+    if (!bytes) return o;
+    if (!AssetBundle::ReadTable(*bytes, o.entries, o.payloadStart, o.error)) return o;
+    o.bytes = std::move(*bytes);
+    return o;
+}
+
+std::shared_ptr<AssetBundle> Finish(Opened&& o, const std::string& file);
+
+} // namespace
+
+void AssetBundle::SetStreamingAssetsPath(std::string dir) {
+    std::lock_guard lock(gPathMutex);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    gStreamingSet = !dir.empty();
+    gStreamingPath = std::move(dir);
+}
+
+std::string AssetBundle::StreamingAssetsPath() {
+    {
+        std::lock_guard lock(gPathMutex);
+        if (gStreamingSet) return gStreamingPath;
+    }
+    fs::path root = Resources::Root();
+    return (root.has_parent_path() ? root.parent_path() / "StreamingAssets" : fs::path("StreamingAssets")).string();
+}
+
+bool AssetBundle::ReadTable(const std::vector<unsigned char>& bytes, std::vector<Entry>& entries,
+                            uint64_t& payloadStart, std::string& error) {
+    Reader r{bytes};
+    if (bytes.size() < sizeof(MAGIC) || std::memcmp(bytes.data(), MAGIC, sizeof(MAGIC)) != 0) {
+        error = "not an asset bundle (bad magic)";
+        return false;
+    }
+    r.pos = sizeof(MAGIC);
+    const uint64_t version = r.Uint(4);
+    const uint64_t count = r.Uint(4);
+    const uint64_t payloadSize = r.Uint(8);
+    if (!r.ok) {
+        error = "truncated header";
+        return false;
+    }
+    if (version != VERSION) {
+        error = "version " + std::to_string(version) + " is not supported (expected " + std::to_string(VERSION) + ")";
+        return false;
+    }
+    if (count > MAX_ENTRIES) {
+        error = std::to_string(count) + " entries is over the limit";
+        return false;
+    }
+    std::vector<Entry> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (uint64_t i = 0; i < count; ++i) {
+        Entry e;
+        const uint64_t nameLen = r.Uint(2);
+        if (nameLen == 0 || nameLen > MAX_NAME) {
+            error = "entry " + std::to_string(i) + ": bad name length";
+            return false;
+        }
+        e.name = r.Str(nameLen);
+        const uint64_t tagLen = r.Uint(2);
+        if (r.ok && (tagLen < 2 || tagLen > MAX_TAG)) {
+            error = "entry " + std::to_string(i) + ": bad type tag length";
+            return false;
+        }
+        e.tag = r.Str(tagLen);
+        e.offset = r.Uint(8);
+        e.size = r.Uint(8);
+        if (!r.ok) {
+            error = "truncated entry table";
+            return false;
+        }
+        if (!Resources::IsSafePath(e.name) || e.tag[0] != '.' || e.tag.find('/') != std::string::npos) {
+            error = "entry " + std::to_string(i) + ": bad name \"" + e.name + "\" or tag";
+            return false;
+        }
+        if (e.offset > payloadSize || e.size > payloadSize - e.offset) {
+            error = "entry \"" + e.name + e.tag + "\" lies outside the payload";
+            return false;
+        }
+        if (!seen.insert({e.name, e.tag}).second) {
+            error = "entry \"" + e.name + e.tag + "\" appears twice";
+            return false;
+        }
+        out.push_back(std::move(e));
+    }
+    payloadStart = r.pos;
+    if (payloadSize != bytes.size() - payloadStart) {
+        error = "payload is " + std::to_string(bytes.size() - payloadStart) + " bytes, the header says " +
+                std::to_string(payloadSize);
+        return false;
+    }
+    entries = std::move(out);
+    return true;
+}
+
+std::vector<unsigned char> AssetBundle::Write(const std::vector<std::pair<Entry, std::vector<unsigned char>>>& entries) {
+    std::vector<unsigned char> out(MAGIC, MAGIC + sizeof(MAGIC));
+    uint64_t payload = 0;
+    for (auto& [e, bytes] : entries) payload += bytes.size();
+    PutUint(out, VERSION, 4);
+    PutUint(out, entries.size(), 4);
+    PutUint(out, payload, 8);
+    uint64_t offset = 0;
+    for (auto& [e, bytes] : entries) {
+        PutUint(out, e.name.size(), 2);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        PutUint(out, e.tag.size(), 2);
+        out.insert(out.end(), e.tag.begin(), e.tag.end());
+        PutUint(out, offset, 8);
+        PutUint(out, bytes.size(), 8);
+        offset += bytes.size();
+    }
+    for (auto& [e, bytes] : entries) out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+
+namespace {
+std::shared_ptr<AssetBundle> Finish(Opened&& o, const std::string& file) {
+    if (!o.error.empty()) {
+        Log::Error("asset bundle \"" + file + "\": " + o.error);
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes = std::move(o.bytes);
+    return AssetBundle::LoadFromMemory(std::move(bytes), fs::path(file).filename().string());
+}
+} // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& file) { return Finish(Open(file), file); }
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
+    auto b = std::make_shared<AssetBundle>();
+    std::string error;
+    if (!ReadTable(bytes, b->entries_, b->payloadStart_, error)) {
+        Log::Error("asset bundle \"" + name + "\": " + error);
+        return nullptr;
+    }
+    b->name_ = std::move(name);
+    b->data_ = std::move(bytes);
+    return b;
+}
+
+std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(Component& host, const std::string& file) {
+    auto req = std::make_shared<BundleLoadRequest>();
+    auto routine = [](std::shared_ptr<BundleLoadRequest> req, std::string file) -> Routine {
+        auto opened = std::async(std::launch::async, [file] { return Open(file); });
+        while (opened.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+        req->bundle = Finish(opened.get(), file);
+        req->isDone = true;
+    };
+    RoutineHandle h = host.StartRoutine(routine(req, file));
+    if (!h.IsRunning() && !req->isDone) {
+        Log::Error("asset bundle \"" + file + "\": its loading host is inactive; nothing loaded");
+        req->isDone = true;
+    }
+    return req;
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> out;
+    for (auto& e : entries_)
+        if (!IsSidecar(e) && std::find(out.begin(), out.end(), e.name) == out.end()) out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> AssetBundle::NamesFor(std::type_index type) const {
+    std::vector<std::string> out;
+    for (auto& e : entries_)
+        if (!IsSidecar(e) && HasLoaderFor(type, e.tag) && std::find(out.begin(), out.end(), e.name) == out.end())
+            out.push_back(e.name);
+    return out;
+}
+
+const AssetBundle::Entry* AssetBundle::Find(std::string_view name, std::type_index type) const {
+    std::vector<std::string> exts;
+    for (auto& l : Resources::Loaders())
+        if (l.type == type) exts.insert(exts.end(), l.extensions.begin(), l.extensions.end());
+    auto pick = [&](auto&& matches) -> const Entry* {
+        for (auto& ext : exts)
+            for (auto& e : entries_)
+                if (e.tag == ext && matches(e)) return &e;
+        return nullptr;
+    };
+    if (const Entry* e = pick([&](const Entry& e) { return e.name == name; })) return e;
+    // By the last path part, when exactly one entry of that type has it.
+    const Entry* found = nullptr;
+    for (auto& ext : exts)
+        for (auto& e : entries_)
+            if (e.tag == ext && !IsSidecar(e) && LastPart(e.name) == name) {
+                if (found && found->name != e.name) return nullptr;
+                if (!found) found = &e;
+            }
+    return found;
+}
+
+std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
+    if (unloaded_) {
+        Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) + "\" asked for after the bundle was unloaded");
+        return nullptr;
+    }
+    const Entry* e = Find(name, type);
+    if (!e) {
+        Log::Warning("asset bundle \"" + name_ + "\": no asset \"" + std::string(name) + "\" of the type asked for");
+        return nullptr;
+    }
+    auto key = std::make_pair(type, e->name);
+    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
+    AssetSource src;
+    src.path = e->name;
+    src.file = e->name + e->tag;
+    src.extension = e->tag;
+    src.bytes.assign(data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset),
+                     data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset + e->size));
+    // Sidecars and companion files come from the same bundle.
+    std::weak_ptr<AssetBundle> self = weak_from_this();
+    src.read = [self](const std::string& file) -> std::optional<std::vector<unsigned char>> {
+        auto b = self.lock();
+        if (!b || b->unloaded_) return std::nullopt;
+        for (auto& x : b->entries_)
+            if (x.name + x.tag == file) {
+                const auto start = b->data_.begin() + std::ptrdiff_t(b->payloadStart_ + x.offset);
+                return std::vector<unsigned char>(start, start + std::ptrdiff_t(x.size));
+            }
+        return std::nullopt;
+    };
+    std::shared_ptr<void> asset = Resources::Decode(type, src);
+    if (!asset) {
+        Log::Error("asset bundle \"" + name_ + "\": \"" + src.file + "\" did not load");
+        return nullptr;
+    }
+    loaded_[key] = asset;
+    return asset;
+}
+
+std::vector<std::shared_ptr<void>> AssetBundle::LoadAllAssetsUntyped(std::type_index type) {
+    std::vector<std::shared_ptr<void>> out;
+    for (auto& n : NamesFor(type))
+        if (auto a = LoadAssetUntyped(n, type)) out.push_back(std::move(a));
+    return out;
+}
+
+void AssetBundle::Unload(bool unloadAllLoadedObjects) {
+    if (!unloadAllLoadedObjects)
+        for (auto& [key, asset] : loaded_) Resources::KeepUntilUnused(asset);
+    loaded_.clear();
+    data_.clear();
+    data_.shrink_to_fit();
+    unloaded_ = true;
+}
+
+Routine detail::LoadAssetsRoutine(std::weak_ptr<AssetBundle> bundle, std::vector<std::string> names,
+                                  std::type_index type, std::function<void(std::shared_ptr<void>)> add,
+                                  std::function<void()> done) {
+    for (auto& n : names) {
+        co_await NextFrame();
+        auto b = bundle.lock();
+        if (!b || b->IsUnloaded()) break;
+        if (auto a = b->LoadAssetUntyped(n, type)) add(std::move(a));
+    }
+    if (names.empty()) co_await NextFrame();
+    done();
+}
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#include "AssetFolder.h"
+
+#include "engine/assets/AssetBundle.h"
+#include "engine/core/GameObject.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+using namespace engine;
+using facefall::test::AssetFolder;
+using facefall::test::Harness;
+
+namespace {
+
+/// A test asset that needs its sidecar, as sprites do.
+struct Paired {
+    std::string body, meta;
+};
+const bool kPairedLoader = [] {
+    Resources::RegisterLoader<Paired>({".pair"}, [](const AssetSource& s) -> std::shared_ptr<Paired> {
+        auto meta = s.read(s.file + ".meta.json");
+        if (!meta) return nullptr;
+        return std::make_shared<Paired>(
+            Paired{std::string(s.bytes.begin(), s.bytes.end()), std::string(meta->begin(), meta->end())});
+    });
+    return true;
+}();
+
+class LoaderHost : public Component {};
+
+std::vector<unsigned char> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+std::vector<unsigned char> SampleImage() {
+    return AssetBundle::Write({
+        {{"CSVTable/Units", ".csv", 0, 0}, Bytes("a,b\n")},
+        {{"Text/hello", ".txt", 0, 0}, Bytes("hello")},
+        {{"Sprites/star", ".pair", 0, 0}, Bytes("star")},
+        {{"Sprites/star.pair.meta", ".json", 0, 0}, Bytes("{\"size\":1}")},
+        {{"Other/hello", ".csv", 0, 0}, Bytes("other hello")},
+    });
+}
+
+void WriteFile(const std::filesystem::path& p, const std::vector<unsigned char>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+/// The worker thread needs wall-clock time; give it up to a few seconds between frames.
+bool RunUntilDone(Harness& h, const bool& done) {
+    return h.RunUntil(
+        [&] {
+            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return done;
+        },
+        5000);
+}
+
+void PutU64(std::vector<unsigned char>& b, size_t at, uint64_t v) {
+    for (int i = 0; i < 8; ++i) b[at + size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+} // namespace
+
+TEST(AssetBundle, LoadsNamedAssetsThroughTheStoreLoaders) {
+    AssetFolder f;
+    auto b = AssetBundle::LoadFromMemory(SampleImage(), "sample");
+    ASSERT_TRUE(b) << f.Problems();
+    EXPECT_EQ(b->GetAllAssetNames(),
+              (std::vector<std::string>{"CSVTable/Units", "Text/hello", "Sprites/star", "Other/hello"}));
+    auto units = b->LoadAsset<TextAsset>("CSVTable/Units");
+    ASSERT_TRUE(units);
+    EXPECT_EQ(units->text, "a,b\n");
+    EXPECT_EQ(b->LoadAsset<TextAsset>("Units"), units); // by its own name, and cached
+    // "hello" names two entries: the short name is ambiguous, the full one is not.
+    EXPECT_FALSE(b->LoadAsset<TextAsset>("hello"));
+    EXPECT_EQ(b->LoadAsset<TextAsset>("Other/hello")->text, "other hello");
+    auto star = b->LoadAsset<Paired>("star");
+    ASSERT_TRUE(star);
+    EXPECT_EQ(star->meta, "{\"size\":1}");
+    EXPECT_FALSE(b->LoadAsset<Paired>("Units")); // wrong type
+    EXPECT_EQ(b->LoadAllAssets<TextAsset>().size(), 3u);
+}
+
+TEST(AssetBundle, MalformedBundlesAreRefusedWhole) {
+    const std::vector<unsigned char> good = SampleImage();
+    // Header: magic 0..7, version 8..11, count 12..15, payload size 16..23; first entry at 24:
+    // u16 name length, "CSVTable/Units" (14), u16 tag length, ".csv" (4), u64 offset at 46, u64 size at 54.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& b) { b.clear(); }, "bad magic"},
+        {"bad magic", [](auto& b) { b[0] = 'X'; }, "bad magic"},
+        {"truncated header", [](auto& b) { b.resize(14); }, "truncated header"},
+        {"future version", [](auto& b) { b[8] = 9; }, "version 9"},
+        {"huge count", [](auto& b) { b[14] = 0xff; }, "over the limit"},
+        {"truncated table", [](auto& b) { b.resize(40); }, "truncated entry table"},
+        {"offset outside", [](auto& b) { PutU64(b, 46, 1u << 30); }, "outside the payload"},
+        {"size wraps", [](auto& b) { PutU64(b, 46, 1); PutU64(b, 54, ~0ull); }, "outside the payload"},
+        {"payload cut", [](auto& b) { b.pop_back(); }, "the header says"},
+        {"zero name", [](auto& b) { b[24] = 0; }, "bad name length"},
+        {"climbing name", [](auto& b) { std::memcpy(&b[26], "../../x/Units", 13); }, "bad name"},
+    };
+    AssetFolder f;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = good;
+        c.damage(bytes);
+        f.log.clear();
+        EXPECT_FALSE(AssetBundle::LoadFromMemory(bytes, "bad")) << c.name;
+        ASSERT_EQ(f.Count(LogLevel::Error), 1) << c.name;
+        EXPECT_NE(f.log.back().message.find(c.expected), std::string::npos) << c.name << ": " << f.log.back().message;
+    }
+    auto dup = AssetBundle::Write({{{"a", ".txt", 0, 0}, Bytes("1")}, {{"a", ".txt", 0, 0}, Bytes("2")}});
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(dup, "dup"));
+    EXPECT_FALSE(AssetBundle::LoadFromFile((f.Dir() / "missing.assetbundle").string()));
+}
+
+TEST(AssetBundle, UnloadWithOrWithoutItsLoadedAssets) {
+    AssetFolder f;
+    std::weak_ptr<TextAsset> dropped, kept;
+    {
+        auto b = AssetBundle::LoadFromMemory(SampleImage(), "a");
+        dropped = b->LoadAsset<TextAsset>("Units");
+        b->Unload(true);
+        EXPECT_TRUE(b->IsUnloaded());
+        EXPECT_FALSE(b->LoadAsset<TextAsset>("Units"));
+    }
+    EXPECT_TRUE(dropped.expired());
+    {
+        auto b = AssetBundle::LoadFromMemory(SampleImage(), "b");
+        kept = b->LoadAsset<TextAsset>("Units");
+        b->Unload(false);
+    }
+    EXPECT_FALSE(kept.expired()); // still loaded, as after unloading a bundle but not its assets
+    Resources::UnloadUnused();
+    EXPECT_TRUE(kept.expired());
+}
+
+TEST(AssetBundle, LoadsInTheBackgroundAsRoutines) {
+    Harness h;
+    AssetFolder f;
+    const auto file = f.Dir() / "common.assetbundle";
+    WriteFile(file, SampleImage());
+    auto* host = GameObject::Create("Loader")->AddComponent<LoaderHost>();
+    auto req = AssetBundle::LoadFromFileAsync(*host, file.string());
+    EXPECT_FALSE(req->isDone);
+    ASSERT_TRUE(RunUntilDone(h, req->isDone)) << f.Problems();
+    ASSERT_TRUE(req->bundle) << f.Problems();
+    EXPECT_EQ(req->bundle->Name(), "common.assetbundle");
+
+    auto all = req->bundle->LoadAllAssetsAsync<TextAsset>(*host);
+    auto one = req->bundle->LoadAssetAsync<Paired>(*host, "Sprites/star");
+    EXPECT_FALSE(all->isDone);
+    ASSERT_TRUE(h.RunUntil([&] { return all->isDone && one->isDone; }, 60));
+    EXPECT_EQ(all->assets.size(), 3u);
+    ASSERT_TRUE(one->asset());
+    EXPECT_EQ(one->asset()->body, "star");
+
+    auto missing = AssetBundle::LoadFromFileAsync(*host, (f.Dir() / "nope.assetbundle").string());
+    ASSERT_TRUE(RunUntilDone(h, missing->isDone));
+    EXPECT_FALSE(missing->bundle);
+}
+
+TEST(AssetBundle, StreamingAssetsSitBesideTheAssetRoot) {
+    AssetFolder f;
+    EXPECT_EQ(AssetBundle::StreamingAssetsPath(), (f.Dir().parent_path() / "StreamingAssets").string());
+    AssetBundle::SetStreamingAssetsPath("somewhere/else/");
+    EXPECT_EQ(AssetBundle::StreamingAssetsPath(), "somewhere/else");
+    AssetBundle::SetStreamingAssetsPath("");
+}
