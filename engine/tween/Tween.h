@@ -10,8 +10,9 @@
 // first advances in the next frame's tweens phase, so its value at game time T + t is the
 // one for t seconds when it was created at game time T.
 //
-// A step placed in a sequence is driven by the sequence: Kill, Pause and Play on the step's
-// own handle are refused with a log line (kill or pause the sequence).
+// A step placed in a sequence is driven by the sequence: Kill, Pause, Play, and (since its
+// place on the timeline is fixed) SetDelay and SetLoops on the step's own handle are refused
+// with a log line. Set them before appending.
 
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/Ease.h"
@@ -88,12 +89,13 @@ template <class Self> class TweenControls {
     }
     /// Seconds before the first loop starts (once, not before every loop).
     Self& SetDelay(float seconds) {
-        if (auto* c = Core(); c && !c->started) c->delay = seconds > 0 ? seconds : 0;
+        if (auto* c = Core(); c && !c->started && !detail::RefuseOnStep(*c, "SetDelay"))
+            c->delay = seconds > 0 ? seconds : 0;
         return self();
     }
     /// Number of loops (-1: for ever; 0 counts as 1).
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
-        if (auto* c = Core()) {
+        if (auto* c = Core(); c && !detail::RefuseOnStep(*c, "SetLoops")) {
             c->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
             c->loopType = type;
         }

@@ -170,6 +170,7 @@ TEST_F(SequenceFixture, StepsAreDrivenOnlyByTheirSequence) {
     Sequence s = Tweens::NewSequence().Append(step);
     step.Kill();
     step.Pause();
+    step.SetDelay(1);
     EXPECT_TRUE(step.IsPlaying()) << "a step cannot be killed or paused on its own";
     s.Append(running);                  // already running: refused
     s.Append(s);                        // itself: refused
@@ -177,7 +178,7 @@ TEST_F(SequenceFixture, StepsAreDrivenOnlyByTheirSequence) {
     h.Step();
     s.Append(Tweens::Scale(t, 1.f, 0.1f)); // the sequence has started: refused
     Log::SetCaptureHook(prev);
-    EXPECT_EQ(log.size(), 6u);
+    EXPECT_EQ(log.size(), 7u);
     EXPECT_NEAR(s.Duration(), 0.2, 1e-6);
     EXPECT_EQ(Tweens::CountOf(&t), 2) << "the two refused tweens run on their own; the step is not counted";
 }
