@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace facefall::test {
@@ -88,10 +89,9 @@ inline engine::GameObject* AddPiece(PhysicsField& f, engine::Vec2 worldMetres, f
 /// (as piece levels do), in a fixed pseudo-random order.
 inline std::vector<float> PileRadii(int n, uint32_t seed = 7) {
     std::vector<float> out;
-    uint32_t s = seed ? seed : 1;
+    std::mt19937 rng(seed);
     for (int i = 0; i < n; ++i) {
-        s = s * 1664525u + 1013904223u;
-        const int level = int((s >> 8) % 21);
+        const int level = int(rng() % 21);
         out.push_back(0.4f * std::pow(3.f / 0.4f, level / 20.f));
     }
     return out;
@@ -117,10 +117,9 @@ inline float PileTop(const PhysicsField& f) {
 /// above the pile at a pseudo-random x, running the engine's frames.
 inline void DropPile(engine::Engine& e, PhysicsField& f, const std::vector<float>& radii, float interval = 0.5f,
                      uint32_t seed = 11) {
-    uint32_t s = seed;
+    std::mt19937 rng(seed);
     for (float r : radii) {
-        s = s * 1664525u + 1013904223u;
-        const float u = float(s >> 8) / float(1u << 24) * 2 - 1;
+        const float u = float(rng() >> 8) / float(1u << 24) * 2 - 1;
         const float x = u * std::max(0.f, f.spec.width / 2 - r);
         AddPiece(f, {x, PileTop(f) + r + 0.5f}, r);
         const double until = e.gameTime() + interval;

@@ -1,0 +1,60 @@
+// A frame with 200 circles resting in the container: through our layer (one engine frame of
+// exactly one fixed step) and in bare Box2D (one step), on the same pile in the same run.
+// The "Awake" variants keep every body awake, so the solver and our transform sync do their
+// full work each step; the others let the pile sleep, as it does in play.
+
+#include "support/PhysicsScenes.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace engine;
+using namespace facefall::test;
+
+namespace {
+
+ContainerSpec PileContainer() {
+    ContainerSpec spec;
+    spec.height = 400;
+    return spec;
+}
+
+const std::vector<CircleState>& RestingPile() {
+    static const std::vector<CircleState> pile = [] {
+        auto e = MakeStepEngine();
+        PhysicsField f = BuildField(e->scene(), PileContainer());
+        DropPile(*e, f, PileRadii(200), 0.3f);
+        for (int i = 0; i < 250; ++i) e->RunFrame();
+        return SnapshotPile(f);
+    }();
+    return pile;
+}
+
+void Layer(benchmark::State& state, bool sleep) {
+    auto e = MakeStepEngine();
+    PhysicsField f = BuildField(e->scene(), PileContainer());
+    e->GetModule<PhysicsWorld>().SetAllowSleeping(sleep);
+    PlacePile(f, RestingPile());
+    for (int i = 0; i < 100; ++i) e->RunFrame();
+    for (auto _ : state) e->RunFrame();
+    state.counters["bodies"] = double(f.pieces.size());
+}
+
+void Bare(benchmark::State& state, bool sleep) {
+    BarePile p = BuildBarePile(PileContainer(), RestingPile());
+    p.world->SetAllowSleeping(sleep);
+    for (int i = 0; i < 100; ++i) p.world->Step(Time::FIXED_DELTA, 8, 3);
+    for (auto _ : state) p.world->Step(Time::FIXED_DELTA, 8, 3);
+    state.counters["bodies"] = double(p.bodies.size());
+}
+
+void BM_PhysicsFrame_Layer_Awake(benchmark::State& s) { Layer(s, false); }
+void BM_PhysicsFrame_Bare_Awake(benchmark::State& s) { Bare(s, false); }
+void BM_PhysicsFrame_Layer_Resting(benchmark::State& s) { Layer(s, true); }
+void BM_PhysicsFrame_Bare_Resting(benchmark::State& s) { Bare(s, true); }
+
+} // namespace
+
+BENCHMARK(BM_PhysicsFrame_Layer_Awake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame_Bare_Awake)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame_Layer_Resting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame_Bare_Resting)->Unit(benchmark::kMicrosecond);
