@@ -9,40 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/CsvTable.h"
+
 namespace facefall::test {
 namespace {
 
 const std::string ASSETS = FACEFALL_BINARY_DIR "/assets/";
 
-/// Splits one CSV line, honouring double quotes (a quoted field keeps its spaces and commas).
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
-            out.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            out.emplace_back();
-        } else if (c != '\r') {
-            out.back() += c;
-        }
-    }
-    return out;
-}
-
+/// The table as the game's own CSV reader reads it, by key.
 std::map<std::string, std::vector<std::string>> ReadTable() {
     std::ifstream in(ASSETS + "Localization/Translations.csv");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto records = engine::CsvTable::ParseRecords(text.str(), &error);
+    EXPECT_TRUE(records) << error;
     std::map<std::string, std::vector<std::string>> rows;
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty()) {
-            auto f = Fields(line);
-            rows[f[0]] = f;
-        }
+    if (records)
+        for (const auto& r : *records)
+            if (!r.empty()) rows[r[0]] = r;
     return rows;
 }
 
