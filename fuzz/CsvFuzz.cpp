@@ -1,5 +1,5 @@
 // The CSV reader on arbitrary bytes: never a crash, every refusal explained, and every
-// row of an accepted table readable by every column name.
+// field of an accepted table readable by position and by column name.
 
 #include "engine/data/CsvTable.h"
 
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     size_t total = 0;
     for (size_t r = 0; r < table->RowCount(); ++r)
-        for (const std::string& column : table->Columns()) {
-            auto field = table->Get(r, column);
-            if (!field) std::abort();
+        for (size_t c = 0; c < table->Columns().size(); ++c) {
+            auto field = table->Get(r, c);
+            if (!field || !table->Get(r, table->Columns()[c])) std::abort();
             total += field->size();
         }
     if (total > size) std::abort(); // fields are made of the input's bytes
