@@ -70,6 +70,9 @@ public:
     static void SetSingleAudioVolume(int audioID, float volume);
     /// Releases every audio and forgets them.
     static void ResetSound();
+    /// Empties the clip cache, misses included. The game never does (a run keeps what it
+    /// loaded); tests that change the asset folder start from nothing with it.
+    static void ForgetClipsForTest() { audioClips.clear(); }
 
     void OnApplicationPause(bool paused) override;
 

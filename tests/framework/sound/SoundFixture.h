@@ -25,15 +25,18 @@ class SoundTest : public ::testing::Test {
 protected:
     static constexpr size_t FRAME = engine::AudioClip::RATE / 60;
 
-    SoundTest() {
+    SoundTest() : previousRoot(engine::Resources::Root()) {
         std::filesystem::create_directories(assets.path() / "Sounds");
         engine::Resources::SetRoot(assets.str());
         engine::Resources::ClearCache();
+        KWGameUtil::HQSound::ForgetClipsForTest();
         ResetShared();
     }
     ~SoundTest() override {
         ResetShared();
+        KWGameUtil::HQSound::ForgetClipsForTest();
         engine::Resources::ClearCache();
+        engine::Resources::SetRoot(previousRoot);
     }
 
     static void ResetShared() {
@@ -78,6 +81,7 @@ protected:
         return size_t(std::count_if(items.begin(), items.end(), [](auto& i) { return bool(i.audioSource); }));
     }
 
+    std::string previousRoot;
     TempDir assets;
     Harness h;
 };
