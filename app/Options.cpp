@@ -1,0 +1,84 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& s, T& out, T min) {
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < min) return false;
+    out = v;
+    return true;
+}
+
+bool ParseResolution(const std::string& s, int& w, int& h) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int a = 0, b = 0;
+    if (!ParseNumber(s.substr(0, x), a, 1) || !ParseNumber(s.substr(x + 1), b, 1)) return false;
+    if (a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: facefall [options]\n"
+           "  --headless           run without a window (software rendering, fixed 1/60 s frames)\n"
+           "  --frames N           run N frames, then quit (headless default: 1)\n"
+           "  --seed N             seed of the random source (default 1)\n"
+           "  --resolution WxH     framebuffer size in pixels (default 1080x1920)\n"
+           "  --save-dir DIR       folder of the save file\n"
+           "  --assets DIR         asset folder (default: assets beside the executable)\n"
+           "  --script FILE        scripted pointer input\n"
+           "  --state FILE         write a JSON dump of the play state at the end\n"
+           "  --screenshot FILE    write the last frame as PNG\n"
+           "  --help               this text\n"
+           "  --version            the version\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    AppOptions& o = r.options;
+    bool framesGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--frames") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, o.frames, 1LL)) { r.error = "--frames needs a whole number of at least 1, not \"" + v + "\""; break; }
+            framesGiven = true;
+        } else if (a == "--seed") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, o.seed, uint64_t(0))) { r.error = "--seed needs a whole number, not \"" + v + "\""; break; }
+        } else if (a == "--resolution") {
+            if (!value(v)) break;
+            if (!ParseResolution(v, o.width, o.height)) { r.error = "--resolution needs WxH (1..8192 each), not \"" + v + "\""; break; }
+        } else if (a == "--save-dir") { if (!value(o.saveDir)) break; }
+        else if (a == "--assets") { if (!value(o.assetsDir)) break; }
+        else if (a == "--script") { if (!value(o.scriptFile)) break; }
+        else if (a == "--state") { if (!value(o.stateFile)) break; }
+        else if (a == "--screenshot") { if (!value(o.screenshotFile)) break; }
+        else {
+            r.error = "unknown option \"" + a + "\"";
+            break;
+        }
+    }
+    if (o.headless && !framesGiven) o.frames = 1;
+    return r;
+}

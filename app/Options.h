@@ -1,0 +1,33 @@
+#pragma once
+// Command line of the game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool headless = false;
+    /// Frames to run, then quit (0: until the window closes; headless default 1).
+    long long frames = 0;
+    uint64_t seed = 1;
+    int width = 1080;
+    int height = 1920;
+    std::string saveDir;
+    std::string assetsDir;
+    std::string scriptFile;
+    std::string stateFile;
+    std::string screenshotFile;
+    bool help = false;
+    bool version = false;
+};
+
+struct ParseResult {
+    AppOptions options;
+    /// Empty when the command line is good; otherwise what is wrong (exit status 2).
+    std::string error;
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The --help text.
+std::string UsageText();

@@ -1,0 +1,51 @@
+#pragma once
+// The game window: a resizable, high-DPI aware SDL window with an accelerated, vsynced
+// renderer that shows the framebuffer scaled and letterboxed. Mouse and touch input are
+// mapped back to framebuffer pixels (origin bottom-left) and queued on the engine's input;
+// the mouse events SDL synthesises from touches are ignored, so each press arrives once.
+// The first finger down is pointer 0 (like the mouse), further fingers 1, 2, ...
+
+#include "engine/core/Engine.h"
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Window {
+public:
+    /// Opens a window of windowW × windowH points drawing a framebufferW × framebufferH
+    /// framebuffer. nullptr with the reason in `error` when it cannot.
+    static std::unique_ptr<Window> Open(const std::string& title, int windowW, int windowH, int framebufferW,
+                                        int framebufferH, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Renderer& renderer() { return *renderer_; }
+    SDL_Window* sdl() const { return window_; }
+
+    /// Handles pending window events: pointers to the engine's input, pause and resume to
+    /// Engine::NotifyPause. False once the window was asked to close.
+    bool PumpEvents(Engine& engine);
+    /// True while minimised or hidden (the loop should wait instead of drawing).
+    bool minimized() const { return minimized_; }
+    /// A point in window coordinates (points, origin top-left) → framebuffer pixels (origin
+    /// bottom-left). Points on the bars map outside the framebuffer.
+    Vec2 WindowToFramebuffer(float x, float y) const;
+
+private:
+    Window() = default;
+    void HandleFinger(const SDL_TouchFingerEvent& e, Engine& engine);
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool minimized_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+} // namespace engine

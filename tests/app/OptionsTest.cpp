@@ -1,0 +1,54 @@
+#include "app/Options.h"
+
+#include <gtest/gtest.h>
+
+TEST(Options, ReadsEveryFlag) {
+    const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--seed", "42", "--resolution", "1125x2436",
+                                        "--save-dir", "saves", "--assets", "art", "--script", "a.txt", "--state",
+                                        "s.json", "--screenshot", "o.png"});
+    ASSERT_EQ(r.error, "");
+    const AppOptions& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.width, 1125);
+    EXPECT_EQ(o.height, 2436);
+    EXPECT_EQ(o.saveDir, "saves");
+    EXPECT_EQ(o.assetsDir, "art");
+    EXPECT_EQ(o.scriptFile, "a.txt");
+    EXPECT_EQ(o.stateFile, "s.json");
+    EXPECT_EQ(o.screenshotFile, "o.png");
+}
+
+TEST(Options, Defaults) {
+    const AppOptions window = ParseOptions({}).options;
+    EXPECT_FALSE(window.headless);
+    EXPECT_EQ(window.frames, 0); // until the window closes
+    EXPECT_EQ(window.width, 1080);
+    EXPECT_EQ(window.height, 1920);
+    EXPECT_EQ(ParseOptions({"--headless"}).options.frames, 1);
+    EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+    EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+}
+
+TEST(Options, BadCommandLinesAreRefused) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"headless"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-3"},
+        {"--frames", "12abc"},
+        {"--seed", "x"},
+        {"--resolution", "1080"},
+        {"--resolution", "0x1920"},
+        {"--resolution", "1080x"},
+        {"--resolution", "99999x10"},
+        {"--screenshot"},
+        {"--assets", ""},
+    };
+    for (const auto& args : bad) {
+        const ParseResult r = ParseOptions(args);
+        EXPECT_FALSE(r.error.empty()) << args[0] << (args.size() > 1 ? " " + args[1] : "");
+    }
+}
