@@ -62,6 +62,7 @@ public:
         static_assert(IsStorable<T>, "SaveFile stores int, bool, float and std::string");
         SaveValue(key, Value(Stored<T>(value)));
     }
+    void Save(std::string_view key, const char* value) { SaveValue(key, Value(std::string(value))); }
     void SaveValue(std::string_view key, Value value);
 
     bool HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }

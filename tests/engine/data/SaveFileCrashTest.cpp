@@ -54,8 +54,9 @@ TEST(SaveFileCrash, KilledWhileFlushingTheFileHoldsTheLastOrThePreviousValues) {
     auto* progress = new (shared) Progress{};
 
     std::mt19937 rng(20261222);
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<int> delayUs(0, 10000);
     int lastSeen = 0;
+    int killedMidFlush = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         progress->started.store(lastSeen);
@@ -75,6 +76,7 @@ TEST(SaveFileCrash, KilledWhileFlushingTheFileHoldsTheLastOrThePreviousValues) {
         const int done = progress->done.load();
         const int started = progress->started.load();
         const int n = file.Load<int>("counter", 0);
+        killedMidFlush += started != done;
         EXPECT_TRUE(n == done || n == started) << n << " after done " << done << ", started " << started;
         if (n > 0) {
             EXPECT_EQ(file.Load<std::string>("padding", "?"), Padding(n));
@@ -84,6 +86,8 @@ TEST(SaveFileCrash, KilledWhileFlushingTheFileHoldsTheLastOrThePreviousValues) {
         lastSeen = n;
     }
     EXPECT_GT(lastSeen, 0) << "no flush finished in 200 rounds";
+    EXPECT_GT(killedMidFlush, 0) << "no kill landed inside a flush";
     RecordProperty("flushes", lastSeen);
+    RecordProperty("killedMidFlush", killedMidFlush);
     munmap(shared, sizeof(Progress));
 }

@@ -22,7 +22,7 @@ TEST(SaveFile, EveryTypeSurvivesAFlushAndAReopen) {
         file.Save<float>("tenth", 0.1f);
         file.Save<float>("whole", 2.0f);
         file.Save<std::string>("text", "quote \" back\\slash\nnew line, 最佳");
-        file.Save<std::string>("empty", "");
+        file.Save("empty", "");
         ASSERT_TRUE(file.Flush());
     }
     SaveFile again(dir.str());
