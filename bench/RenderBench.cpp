@@ -12,7 +12,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "support/Harness.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -86,13 +85,16 @@ void BuildField() {
 }
 
 void RunFrames(benchmark::State& state, Renderer& renderer, bool present) {
-    facefall::test::Harness h;
-    RenderModule& rendering = h.engine().GetModule<RenderModule>();
+    EngineConfig config;
+    config.clock = std::make_unique<ManualClock>();
+    config.fixedFrameDelta = 1.0 / 60.0;
+    Engine engine(std::move(config));
+    RenderModule& rendering = engine.GetModule<RenderModule>();
     rendering.SetRenderer(&renderer, false);
     BuildField();
-    h.Step(90); // particles reach a steady count
+    for (int i = 0; i < 90; ++i) engine.RunFrame(); // particles reach a steady count
     for (auto _ : state) {
-        h.Step();
+        engine.RunFrame();
         rendering.DrawFrame();
         if (present) renderer.Present();
         else SDL_RenderFlush(renderer.sdl());
