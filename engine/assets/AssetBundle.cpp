@@ -220,6 +220,15 @@ std::shared_ptr<AssetBundle> Finish(Opened&& o, const std::string& file) {
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& file) { return Finish(Open(file), file); }
 
+namespace {
+Routine LoadBundleRoutine(std::shared_ptr<BundleLoadRequest> req, std::string file) {
+    auto opened = std::make_shared<std::future<Opened>>(std::async(std::launch::async, [file] { return Open(file); }));
+    while (opened->wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+    req->bundle = Finish(opened->get(), file);
+    req->isDone = true;
+}
+} // namespace
+
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
     auto b = std::make_shared<AssetBundle>();
     std::string error;
@@ -234,13 +243,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned ch
 
 std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(Component& host, const std::string& file) {
     auto req = std::make_shared<BundleLoadRequest>();
-    auto routine = [](std::shared_ptr<BundleLoadRequest> req, std::string file) -> Routine {
-        auto opened = std::async(std::launch::async, [file] { return Open(file); });
-        while (opened.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
-        req->bundle = Finish(opened.get(), file);
-        req->isDone = true;
-    };
-    RoutineHandle h = host.StartRoutine(routine(req, file));
+    RoutineHandle h = host.StartRoutine(LoadBundleRoutine(req, file));
     if (!h.IsRunning() && !req->isDone) {
         Log::Error("asset bundle \"" + file + "\": its loading host is inactive; nothing loaded");
         req->isDone = true;
