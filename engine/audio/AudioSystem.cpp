@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -47,7 +48,11 @@ std::vector<AudioSource*> AudioSystem::Sources() {
 
 void AudioSystem::SetListener(Transform* listener) { listener_ = listener; }
 
-Vec3 AudioSystem::ListenerPosition() const { return listener_ ? listener_->position() : Vec3{}; }
+Vec3 AudioSystem::ListenerPosition() const {
+    if (listener_) return listener_->position();
+    if (Camera* cam = Camera::main()) return cam->transform().position();
+    return {};
+}
 
 bool AudioSystem::IsSilent() const { return device_->IsSilent(); }
 

@@ -39,7 +39,7 @@ public:
     /// Live registered sources (tests, tools).
     std::vector<AudioSource*> Sources();
 
-    /// Where 3D sounds are heard from: the camera's transform. None: the world origin.
+    /// Where 3D sounds are heard from. Unset: the main camera, or without one the world origin.
     void SetListener(Transform* listener);
     Vec3 ListenerPosition() const;
 

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "support/Harness.h"
 
@@ -195,7 +196,14 @@ TEST_F(AudioTest, ThreeDSoundsFollowDistanceAndSide) {
         {"2D ignores the position", {10, 0, 0}, AudioRolloffMode::Logarithmic, 0, 1, 1},
         {"half 3D", {10, 0, 0}, AudioRolloffMode::Logarithmic, 0.5f, 0.55f * 0.5f, 0.55f},
     };
-    GameObject* camera = GameObject::Create("Main Camera");
+    EXPECT_EQ(audio.ListenerPosition(), (Vec3{})) << "no camera: the origin";
+    GameObject* mainCamera = GameObject::Create("Main Camera");
+    mainCamera->SetTag("MainCamera");
+    mainCamera->AddComponent<Camera>();
+    mainCamera->transform().SetPosition({2, 3, -10});
+    EXPECT_EQ(audio.ListenerPosition(), (Vec3{2, 3, -10})) << "heard at the main camera";
+
+    GameObject* camera = GameObject::Create("Listener");
     camera->transform().SetPosition({0, 0, 0});
     audio.SetListener(&camera->transform());
     for (const Case& c : cases) {
