@@ -24,6 +24,7 @@ struct Builder {
     };
     std::vector<Pending> pending;
     std::string error;
+    GameObject* copyRoot = nullptr; // the first object built; it holds the construction
 
     static void ApplyPlacement(Transform& t, const TemplateNode& n) {
         if (n.hasRect) {
@@ -51,30 +52,36 @@ struct Builder {
         }
     }
 
-    /// Builds `n` under `parent`. For a nested template copy, `n` overrides the nested root.
-    GameObject* Build(const TemplateNode& n, Transform* parent, GameObject* root, const std::string& source,
+    /// Builds `n` under `parent`. `templateRoot` is the root of the template `n` belongs to
+    /// (null: `n` is that root). A nested copy is built from its own template (which may be
+    /// nested in turn), then `n` overrides it.
+    GameObject* Build(const TemplateNode& n, Transform* parent, GameObject* templateRoot, const std::string& source,
                       const std::string& objectPath, Scene& scene) {
-        const TemplateNode& base = n.nested ? n.nested->Root() : n;
-        GameObject* o = scene.CreateObject(n.name, parent);
-        if (!root) {
-            o->BeginConstruction();
-            root = o;
-        }
-        GameObject* ownRoot = n.nested ? o : root; // a nested copy's own references start at its root
-        const std::string& ownSource = n.nested ? n.nested->Source() : source;
-        o->SetTag(n.hasTag || !n.nested ? n.tag : base.tag);
-        o->SetLayer(n.hasLayer || !n.nested ? n.layer : base.layer);
-        ApplyPlacement(o->transform(), n.hasTransform || !n.nested ? n : base);
-        AddComponents(*o, base, ownRoot, ownSource, n.nested ? "" : objectPath);
+        GameObject* o = nullptr;
         if (n.nested) {
-            AddComponents(*o, n, root, source, objectPath);
-            for (const TemplateNode& c : base.children)
-                Build(c, &o->transform(), ownRoot, ownSource, c.name, scene);
+            o = Build(n.nested->Root(), parent, nullptr, n.nested->Source(), "", scene);
+            if (n.hasName) {
+                o->SetName(n.name);
+                for (auto& c : o->components()) c->SetName(n.name);
+            }
+            if (n.hasTag) o->SetTag(n.tag);
+            if (n.hasLayer) o->SetLayer(n.layer);
+            if (n.hasTransform) ApplyPlacement(o->transform(), n);
+        } else {
+            o = scene.CreateObject(n.name, parent);
+            if (!copyRoot) {
+                o->BeginConstruction();
+                copyRoot = o;
+            }
+            o->SetTag(n.tag);
+            o->SetLayer(n.layer);
+            ApplyPlacement(o->transform(), n);
         }
+        GameObject* root = templateRoot ? templateRoot : o;
+        AddComponents(*o, n, root, source, objectPath);
         for (const TemplateNode& c : n.children)
             Build(c, &o->transform(), root, source, objectPath.empty() ? c.name : objectPath + "/" + c.name, scene);
-        const bool active = n.hasActive || !n.nested ? n.active : base.active;
-        if (!active) o->SetActive(false);
+        if ((n.nested ? n.hasActive : true) && o->activeSelf() != n.active) o->SetActive(n.active);
         return o;
     }
 
@@ -119,6 +126,7 @@ Ref<GameObject> Instantiate(const ObjectTemplate& original, Transform* parent, b
     Builder b;
     GameObject* root =
         b.Build(original.Root(), worldPositionStays ? nullptr : parent, nullptr, original.Source(), "", scene);
+    assert(root == b.copyRoot);
     if (!b.SetFields()) {
         Log::Error(b.error);
         // Nothing woke, so nothing ran: take the copy out of sight and let the frame end remove it.

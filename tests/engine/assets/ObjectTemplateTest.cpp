@@ -277,6 +277,25 @@ TEST(ObjectTemplate, NestedTemplatesAreCopiedWithOverridesAndOwnReferences) {
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_EQ(probes[0]->mTarget.Get(), &label->gameObject()); // the button's own path, from its root
     EXPECT_EQ(probes[1]->mTarget.Get(), &ok->gameObject());    // the screen's path, from the screen's root
+
+    // A template whose root is itself a copy of another, two levels deep.
+    f.Write("Prefabs/BigButton.json", R"({"template": "Prefabs/Button", "name": "Big", "active": false,
+        "children": [{"name": "Glow"}]})");
+    f.Write("Prefabs/HugeButton.json", R"({"template": "Prefabs/BigButton", "transform": {"scale": [3, 3]},
+        "components": [{"type": "TplProbe", "fields": {"mTarget": "Glow"}}]})");
+    auto huge = Resources::Load<ObjectTemplate>("Prefabs/HugeButton");
+    ASSERT_TRUE(huge) << f.Problems();
+    Ref<GameObject> h2 = Instantiate(huge);
+    ASSERT_TRUE(h2);
+    EXPECT_EQ(h2->Name(), "Big");
+    EXPECT_FALSE(h2->activeSelf());
+    EXPECT_EQ(h2->transform().localScale(), Vec3(3, 3, 1));
+    ASSERT_TRUE(h2->transform().Find("Label"));
+    ASSERT_TRUE(h2->transform().Find("Glow"));
+    auto hp = h2->GetComponents<TplProbe>();
+    ASSERT_EQ(hp.size(), 2u);
+    EXPECT_EQ(hp[0]->mTarget.Get(), &h2->transform().Find("Label")->gameObject());
+    EXPECT_EQ(hp[1]->mTarget.Get(), &h2->transform().Find("Glow")->gameObject());
 }
 
 TEST(ObjectTemplate, TemplateThatIncludesItselfIsRefused) {
