@@ -46,18 +46,32 @@ void PutUint(std::vector<unsigned char>& out, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-bool IsSidecar(const AssetBundle::Entry& e) { return e.tag == ".json" && e.name.ends_with(".meta"); }
+std::string FullName(const AssetBundle::Entry& e) { return e.name + e.tag; }
+
+bool IsSidecar(const AssetBundle::Entry& e) { return FullName(e).ends_with(".meta.json"); }
 
 std::string LastPart(std::string_view name) {
     auto slash = name.rfind('/');
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
-bool HasLoaderFor(std::type_index type, const std::string& tag) {
-    for (auto& l : Resources::Loaders())
-        if (l.type == type && std::find(l.extensions.begin(), l.extensions.end(), tag) != l.extensions.end())
-            return true;
-    return false;
+/// The asset name of an entry when read as `type` (its file name less the type's extension),
+/// or "" when no loader of the type reads it.
+std::string NameAs(const AssetBundle::Entry& e, std::type_index type) {
+    if (IsSidecar(e)) return {};
+    const std::string full = FullName(e);
+    const std::string ext = Resources::MatchExtension(full, type);
+    return ext.empty() ? std::string() : full.substr(0, full.size() - ext.size());
+}
+
+/// The entry's name less the longest extension any loader knows.
+std::string DisplayName(const AssetBundle::Entry& e) {
+    std::string best = e.name;
+    for (auto& l : Resources::Loaders()) {
+        std::string n = NameAs(e, l.type);
+        if (!n.empty() && n.size() < best.size()) best = n;
+    }
+    return best;
 }
 
 std::optional<std::vector<unsigned char>> ReadFile(const std::string& file, std::string& error) {
@@ -253,39 +267,50 @@ std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(Component& hos
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     std::vector<std::string> out;
-    for (auto& e : entries_)
-        if (!IsSidecar(e) && std::find(out.begin(), out.end(), e.name) == out.end()) out.push_back(e.name);
+    for (auto& e : entries_) {
+        if (IsSidecar(e)) continue;
+        std::string n = DisplayName(e);
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+    }
     return out;
 }
 
 std::vector<std::string> AssetBundle::NamesFor(std::type_index type) const {
     std::vector<std::string> out;
-    for (auto& e : entries_)
-        if (!IsSidecar(e) && HasLoaderFor(type, e.tag) && std::find(out.begin(), out.end(), e.name) == out.end())
-            out.push_back(e.name);
+    for (auto& e : entries_) {
+        std::string n = NameAs(e, type);
+        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+    }
     return out;
 }
 
-const AssetBundle::Entry* AssetBundle::Find(std::string_view name, std::type_index type) const {
+const AssetBundle::Entry* AssetBundle::Find(std::string_view name, std::type_index type, std::string& assetName) const {
+    // Entries of the loaders' preferred extension first, as the store does.
     std::vector<std::string> exts;
     for (auto& l : Resources::Loaders())
         if (l.type == type) exts.insert(exts.end(), l.extensions.begin(), l.extensions.end());
     auto pick = [&](auto&& matches) -> const Entry* {
         for (auto& ext : exts)
-            for (auto& e : entries_)
-                if (e.tag == ext && matches(e)) return &e;
+            for (auto& e : entries_) {
+                const std::string n = NameAs(e, type);
+                if (!n.empty() && FullName(e) == n + ext && matches(n)) {
+                    assetName = n;
+                    return &e;
+                }
+            }
         return nullptr;
     };
-    if (const Entry* e = pick([&](const Entry& e) { return e.name == name; })) return e;
-    // By the last path part, when exactly one entry of that type has it.
-    const Entry* found = nullptr;
-    for (auto& ext : exts)
-        for (auto& e : entries_)
-            if (e.tag == ext && !IsSidecar(e) && LastPart(e.name) == name) {
-                if (found && found->name != e.name) return nullptr;
-                if (!found) found = &e;
-            }
-    return found;
+    if (const Entry* e = pick([&](const std::string& n) { return n == name; })) return e;
+    // By the last path part, when exactly one asset of that type has it.
+    std::string found;
+    for (auto& e : entries_) {
+        const std::string n = NameAs(e, type);
+        if (n.empty() || LastPart(n) != name) continue;
+        if (!found.empty() && found != n) return nullptr;
+        found = n;
+    }
+    if (found.empty()) return nullptr;
+    return pick([&](const std::string& n) { return n == found; });
 }
 
 std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
@@ -293,17 +318,18 @@ std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::
         Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) + "\" asked for after the bundle was unloaded");
         return nullptr;
     }
-    const Entry* e = Find(name, type);
+    std::string assetName;
+    const Entry* e = Find(name, type, assetName);
     if (!e) {
         Log::Warning("asset bundle \"" + name_ + "\": no asset \"" + std::string(name) + "\" of the type asked for");
         return nullptr;
     }
-    auto key = std::make_pair(type, e->name);
+    auto key = std::make_pair(type, assetName);
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     AssetSource src;
-    src.path = e->name;
-    src.file = e->name + e->tag;
-    src.extension = e->tag;
+    src.path = assetName;
+    src.file = FullName(*e);
+    src.extension = src.file.substr(assetName.size());
     src.bytes.assign(data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset),
                      data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset + e->size));
     // Sidecars and companion files come from the same bundle.
@@ -312,7 +338,7 @@ std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::
         auto b = self.lock();
         if (!b || b->unloaded_) return std::nullopt;
         for (auto& x : b->entries_)
-            if (x.name + x.tag == file) {
+            if (FullName(x) == file) {
                 const auto start = b->data_.begin() + std::ptrdiff_t(b->payloadStart_ + x.offset);
                 return std::vector<unsigned char>(start, start + std::ptrdiff_t(x.size));
             }

@@ -4,10 +4,12 @@
 //
 // File layout (little-endian), version 1:
 //   magic "FFBUNDLE" (8 bytes), u32 version, u32 entry count, u64 payload size
-//   entry table, per entry: u16 name length, name (UTF-8, a resources path without
-//     extension, "/"-separated), u16 tag length, tag (the file extension with its dot,
-//     lower case: it picks the loaders that can read the entry), u64 offset (from the
-//     start of the payload), u64 size
+//   entry table, per entry: u16 name length, name (UTF-8, the file's resources path less
+//     its last extension, "/"-separated), u16 tag length, tag (that extension with its dot,
+//     lower case), u64 offset (from the start of the payload), u64 size
+// Name and tag together are the file name; a type's loaders read the entries whose file
+// name ends with one of their extensions (compound ones such as ".mat.json" included), and
+// the asset's name is the file name less that extension.
 //   payload (the entries' bytes)
 // Every length, offset and size is checked when a bundle is opened; a bundle that fails a
 // check is refused whole with one log line.
@@ -117,7 +119,7 @@ public:
     void Unload(bool unloadAllLoadedObjects);
 
 private:
-    const Entry* Find(std::string_view name, std::type_index type) const;
+    const Entry* Find(std::string_view name, std::type_index type, std::string& assetName) const;
 
     std::string name_;
     std::vector<unsigned char> data_;

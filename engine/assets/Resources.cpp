@@ -129,6 +129,12 @@ Store::Store() {
                        [](const AssetSource& s) -> std::shared_ptr<void> { return LoadText(s); }});
 }
 
+/// The registered extension of `type` that `file` ends with (the longest), else its last one.
+std::string ExtensionOf(const std::string& file, std::type_index type) {
+    std::string ext = Resources::MatchExtension(file, type);
+    return ext.empty() ? Lower(fs::path(file).extension().string()) : ext;
+}
+
 std::string RootLocked(Store& s) {
     if (!s.rootSet) {
         s.root = DefaultRoot();
@@ -167,6 +173,19 @@ bool Resources::IsSafePath(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+std::string Resources::MatchExtension(std::string_view file, std::type_index type) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    const std::string lower = Lower(std::string(file));
+    std::string best;
+    for (auto& l : s.loaders) {
+        if (l.type != type) continue;
+        for (auto& ext : l.extensions)
+            if (ext.size() > best.size() && lower.size() > ext.size() && lower.ends_with(ext)) best = ext;
+    }
+    return best;
 }
 
 std::string Resources::FileOf(std::string_view path, std::type_index type) {
@@ -225,7 +244,7 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
     AssetSource src;
     src.path = p;
     src.file = file;
-    src.extension = Lower(fs::path(file).extension().string());
+    src.extension = ExtensionOf(file, type);
     src.bytes = std::move(*bytes);
     src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
     // Loaders may load other assets (nested templates, atlas images): the lock is recursive.
@@ -252,9 +271,6 @@ std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type
         Log::Error("resources: refused folder \"" + f + "\"");
         return {};
     }
-    std::set<std::string> exts;
-    for (auto& l : s.loaders)
-        if (l.type == type) exts.insert(l.extensions.begin(), l.extensions.end());
     const fs::path root = RootLocked(s);
     const fs::path dir = f.empty() ? root : root / f;
     std::error_code ec;
@@ -263,9 +279,9 @@ std::vector<std::string> Resources::ListPaths(std::string_view folder, std::type
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
-        if (name.size() > 10 && name.ends_with(".meta.json")) continue;
-        const std::string ext = Lower(it->path().extension().string());
-        if (!exts.count(ext)) continue;
+        if (name.size() > 10 && Lower(name).ends_with(".meta.json")) continue;
+        const std::string ext = MatchExtension(name, type);
+        if (ext.empty() || !name.ends_with(ext)) continue; // the store looks files up by exact name
         std::string rel = it->path().lexically_relative(root).generic_string();
         rel.resize(rel.size() - ext.size());
         paths.insert(rel);

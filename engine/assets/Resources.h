@@ -63,6 +63,9 @@ public:
     /// The file (relative to the root, with extension) that a load of this path and type
     /// would read; "" when there is none.
     static std::string FileOf(std::string_view path, std::type_index type);
+    /// The longest extension registered for `type` that the file name ends with (compound
+    /// ones such as ".mat.json" included), lower case; "" when none fits.
+    static std::string MatchExtension(std::string_view file, std::type_index type);
     /// Runs the registered loader of `type` for source.extension on bytes from elsewhere
     /// (asset bundles). Not cached. nullptr (and a log line) when no loader fits.
     static std::shared_ptr<void> Decode(std::type_index type, const AssetSource& source);

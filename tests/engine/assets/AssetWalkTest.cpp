@@ -28,11 +28,6 @@ bool IsBuildFile(const std::string& rel) {
            rel.ends_with(".ninja") || rel == "CTestTestfile.cmake";
 }
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 } // namespace
 
 TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
@@ -53,21 +48,22 @@ TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
         const std::string rel = file.lexically_relative(root).generic_string();
         const std::string name = file.filename().string();
         if (name.ends_with(".meta.json") || IsBuildFile(rel)) continue;
-        const std::string ext = Lower(file.extension().string());
-        const std::string path = rel.substr(0, rel.size() - ext.size());
         const bool dataOnly = kDataOnly.count(rel) > 0;
 
-        std::vector<std::type_index> types;
-        for (auto& l : Resources::Loaders())
-            if (std::find(l.extensions.begin(), l.extensions.end(), ext) != l.extensions.end() &&
-                std::find(types.begin(), types.end(), l.type) == types.end())
-                types.push_back(l.type);
+        // Every type with a loader for the file's extension, with the path it loads it by.
+        std::vector<std::pair<std::type_index, std::string>> candidates;
+        for (auto& l : Resources::Loaders()) {
+            const std::string ext = Resources::MatchExtension(name, l.type);
+            if (ext.empty() || !name.ends_with(ext)) continue;
+            if (std::none_of(candidates.begin(), candidates.end(), [&](auto& c) { return c.first == l.type; }))
+                candidates.emplace_back(l.type, rel.substr(0, rel.size() - ext.size()));
+        }
         const std::type_index text = typeid(TextAsset);
-        const bool onlyText = std::all_of(types.begin(), types.end(), [&](auto t) { return t == text; });
+        const bool onlyText = std::all_of(candidates.begin(), candidates.end(), [&](auto& c) { return c.first == text; });
 
         log.clear();
         bool ok = false;
-        for (std::type_index t : types) {
+        for (auto& [t, path] : candidates) {
             // Plain text stands in for a typed asset only where the file is text by nature.
             if (t == text && !onlyText && !dataOnly) continue;
             if (Resources::FileOf(path, t) != rel) continue; // another file of that path wins
@@ -78,14 +74,15 @@ TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
         }
         if (!ok && dataOnly) {
             // Data files with an extension no loader knows only have to be there and readable.
-            const bool textLoader = std::find(types.begin(), types.end(), text) != types.end();
-            ok = textLoader ? Resources::Load<TextAsset>(path) != nullptr : fs::file_size(file) > 0;
+            auto textual = std::find_if(candidates.begin(), candidates.end(), [&](auto& c) { return c.first == text; });
+            ok = textual != candidates.end() ? Resources::Load<TextAsset>(textual->second) != nullptr
+                                             : fs::file_size(file) > 0;
         }
         if (ok) {
             ++loaded;
             continue;
         }
-        std::string why = types.empty() ? "no loader for \"" + ext + "\"" : "did not load";
+        std::string why = candidates.empty() ? "no loader for its extension" : "did not load";
         for (auto& e : log) why += "\n    " + e.message;
         failures.push_back(rel + ": " + why);
     }

@@ -1,5 +1,6 @@
 #include "AssetFolder.h"
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,28 @@ TEST(Resources, UnloadUnusedKeepsWhatIsHeld) {
     Resources::UnloadUnused();
     EXPECT_EQ(Resources::CachedCount(), 1u);
     EXPECT_EQ(Resources::Load<TextAsset>("a"), held);
+}
+
+TEST(Resources, CompoundExtensionsNameTheAssetWithoutThem) {
+    AssetFolder f;
+    struct Mat {
+        std::string ext;
+    };
+    Resources::RegisterLoader<Mat>({".mat.json"}, [](const AssetSource& s) { return std::make_shared<Mat>(Mat{s.extension}); });
+    f.Write("Materials/Glow.mat.json", "{}");
+    f.Write("Materials/Plain.json", "{}");
+    auto m = Resources::Load<Mat>("Materials/Glow");
+    ASSERT_TRUE(m) << f.Problems();
+    EXPECT_EQ(m->ext, ".mat.json");
+    EXPECT_EQ(Resources::ListPaths("Materials", typeid(Mat)), (std::vector<std::string>{"Materials/Glow"}));
+    EXPECT_EQ(Resources::ListPaths("Materials", typeid(TextAsset)),
+              (std::vector<std::string>{"Materials/Glow.mat", "Materials/Plain"}));
+
+    auto bundle = AssetBundle::LoadFromMemory(
+        AssetBundle::Write({{{"Materials/Glow.mat", ".json", 0, 0}, {'{', '}'}}}), "materials");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"Materials/Glow"}));
+    auto fromBundle = bundle->LoadAsset<Mat>("Glow");
+    ASSERT_TRUE(fromBundle);
+    EXPECT_EQ(fromBundle->ext, ".mat.json");
 }
