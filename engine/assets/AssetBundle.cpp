@@ -275,42 +275,46 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     return out;
 }
 
+const std::vector<AssetBundle::Named>& AssetBundle::IndexFor(std::type_index type) const {
+    auto it = byType_.find(type);
+    if (it != byType_.end()) return it->second;
+    std::vector<std::string> exts; // in the loaders' order of preference
+    for (auto& l : Resources::Loaders())
+        if (l.type == type) exts.insert(exts.end(), l.extensions.begin(), l.extensions.end());
+    std::vector<Named> index;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        std::string n = NameAs(entries_[i], type);
+        if (n.empty()) continue;
+        const std::string ext = FullName(entries_[i]).substr(n.size());
+        const size_t rank = size_t(std::find(exts.begin(), exts.end(), ext) - exts.begin());
+        // One entry per name: the one whose extension the loaders prefer.
+        auto same = std::find_if(index.begin(), index.end(), [&](const Named& x) { return x.name == n; });
+        if (same == index.end())
+            index.push_back({std::move(n), i, rank});
+        else if (rank < same->rank)
+            *same = {std::move(n), i, rank};
+    }
+    return byType_.emplace(type, std::move(index)).first->second;
+}
+
 std::vector<std::string> AssetBundle::NamesFor(std::type_index type) const {
     std::vector<std::string> out;
-    for (auto& e : entries_) {
-        std::string n = NameAs(e, type);
-        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
-    }
+    for (auto& n : IndexFor(type)) out.push_back(n.name);
     return out;
 }
 
-const AssetBundle::Entry* AssetBundle::Find(std::string_view name, std::type_index type, std::string& assetName) const {
-    // Entries of the loaders' preferred extension first, as the store does.
-    std::vector<std::string> exts;
-    for (auto& l : Resources::Loaders())
-        if (l.type == type) exts.insert(exts.end(), l.extensions.begin(), l.extensions.end());
-    auto pick = [&](auto&& matches) -> const Entry* {
-        for (auto& ext : exts)
-            for (auto& e : entries_) {
-                const std::string n = NameAs(e, type);
-                if (!n.empty() && FullName(e) == n + ext && matches(n)) {
-                    assetName = n;
-                    return &e;
-                }
-            }
-        return nullptr;
-    };
-    if (const Entry* e = pick([&](const std::string& n) { return n == name; })) return e;
+const AssetBundle::Named* AssetBundle::Find(std::string_view name, std::type_index type) const {
+    const auto& index = IndexFor(type);
+    for (auto& n : index)
+        if (n.name == name) return &n;
     // By the last path part, when exactly one asset of that type has it.
-    std::string found;
-    for (auto& e : entries_) {
-        const std::string n = NameAs(e, type);
-        if (n.empty() || LastPart(n) != name) continue;
-        if (!found.empty() && found != n) return nullptr;
-        found = n;
+    const Named* found = nullptr;
+    for (auto& n : index) {
+        if (LastPart(n.name) != name) continue;
+        if (found) return nullptr;
+        found = &n;
     }
-    if (found.empty()) return nullptr;
-    return pick([&](const std::string& n) { return n == found; });
+    return found;
 }
 
 std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
@@ -318,12 +322,13 @@ std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::
         Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) + "\" asked for after the bundle was unloaded");
         return nullptr;
     }
-    std::string assetName;
-    const Entry* e = Find(name, type, assetName);
-    if (!e) {
+    const Named* found = Find(name, type);
+    if (!found) {
         Log::Warning("asset bundle \"" + name_ + "\": no asset \"" + std::string(name) + "\" of the type asked for");
         return nullptr;
     }
+    const Entry* e = &entries_[found->entry];
+    const std::string& assetName = found->name;
     auto key = std::make_pair(type, assetName);
     if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
     AssetSource src;

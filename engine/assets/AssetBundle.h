@@ -119,13 +119,21 @@ public:
     void Unload(bool unloadAllLoadedObjects);
 
 private:
-    const Entry* Find(std::string_view name, std::type_index type, std::string& assetName) const;
+    struct Named {
+        std::string name; // asset name for the type
+        size_t entry;     // index into entries_
+        size_t rank;      // position of its extension in the loaders' preference
+    };
+    /// The entries a type's loaders read, built on first use (bundles never change).
+    const std::vector<Named>& IndexFor(std::type_index type) const;
+    const Named* Find(std::string_view name, std::type_index type) const;
 
     std::string name_;
     std::vector<unsigned char> data_;
     uint64_t payloadStart_ = 0;
     std::vector<Entry> entries_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded_;
+    mutable std::map<std::type_index, std::vector<Named>> byType_;
     bool unloaded_ = false;
 };
 
