@@ -55,6 +55,7 @@ void SoundController::StopGameBgMusic() {
 
 int SoundController::PlaySound(const std::string& soundName, bool loop, float volume, bool ignoreDup) {
     if (!Settings().IsSoundOn()) return -1;
+    playedCues.push_back(soundName);
     return HQSound::PlaySound(soundName, loop, volume, ignoreDup);
 }
 
@@ -65,3 +66,9 @@ int SoundController::PlayBoom() { return PlaySound(Boom); }
 int SoundController::PlayDrop() { return PlaySound(Drop); }
 int SoundController::PlayMergeCombo(int index) { return PlaySound(MergeCombo + std::to_string(index)); }
 int SoundController::PlayDropHeart() { return PlaySound(DropHeart); }
+
+std::vector<std::string> SoundController::TakePlayedCues() {
+    std::vector<std::string> out;
+    out.swap(playedCues);
+    return out;
+}

@@ -7,6 +7,7 @@
 #include "framework/util/Singleton.h"
 
 #include <string>
+#include <vector>
 
 class SoundController : public KWGameUtil::Singleton<SoundController> {
 public:
@@ -49,8 +50,13 @@ public:
     int PlayMergeCombo(int index);
     int PlayDropHeart();
 
+    /// The cues played (sound switch on) since the last call, oldest first; for the state
+    /// dump of automated runs and for tests.
+    static std::vector<std::string> TakePlayedCues();
+
 private:
     friend class KWGameUtil::Singleton<SoundController>;
+    static inline std::vector<std::string> playedCues;
     SoundController() = default;
 
     /// The sound-effect play while the sound switch is on; -1 and nothing played when off.

@@ -1,0 +1,13 @@
+#pragma once
+// The start-up component of the start scene. When it starts it initialises the services
+// and shows the game screen; it hosts every delayed and repeated action of the play field
+// for the whole run.
+
+#include "framework/util/MonoSingleton.h"
+
+class GameManager : public KWGameUtil::MonoSingleton<GameManager> {
+public:
+    static constexpr float DESIGN_WIDTH = 1080.f;
+    static constexpr float DESIGN_HEIGHT = 1920.f;
+    void Start() override;
+};

@@ -1,0 +1,70 @@
+#include "game/screens/GameView.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "game/screens/ScreenCalls.h"
+#include "game/playfield/GameViewController.h"
+#include "game/screens/VideoGetBtnToolView.h"
+#include "game/screens/ViewName.h"
+
+using namespace engine;
+using KWGameUtil::BtnType;
+using KWGameUtil::ViewName;
+
+FACEFALL_COMPONENT(GameView) {
+    type.Field("mSettingButton", &GameView::mSettingButton)
+        .Field("mBoomButton", &GameView::mBoomButton)
+        .Field("mAddBoomButton", &GameView::mAddBoomButton)
+        .Field("mHeartButton", &GameView::mHeartButton)
+        .Field("mAddHeartButton", &GameView::mAddHeartButton)
+        .Field("mEmojiParent", &GameView::mEmojiParent)
+        .Method("OnPointerDown", &GameView::OnPointerDown)
+        .Method("OnPointerDrag", &GameView::OnPointerDrag)
+        .Method("OnPointerUp", &GameView::OnPointerUp);
+}
+
+void GameView::Start() {
+    InitButtons();
+    InitViewController();
+}
+
+void GameView::Update() { GameViewController::Instance().SelectEmojiToBoom(); }
+
+void GameView::InitButtons() {
+    if (mSettingButton) mSettingButton->onClick.AddListener([] { SHOW(ViewController::ShowNormalView(ViewName::SETTING_VIEW)); });
+    if (mBoomButton) mBoomButton->onClick.AddListener([] { GameViewController::Instance().OnBoomButton(); });
+    if (mAddBoomButton)
+        mAddBoomButton->onClick.AddListener([] {
+            VideoGetBtnToolView::btnType = BtnType::Boom;
+            SHOW(ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW));
+        });
+    if (mHeartButton) mHeartButton->onClick.AddListener([] { GameViewController::Instance().OnHeartButton(); });
+    if (mAddHeartButton)
+        mAddHeartButton->onClick.AddListener([] {
+            VideoGetBtnToolView::btnType = BtnType::Heart;
+            SHOW(ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW));
+        });
+}
+
+void GameView::InitViewController() {
+    GameViewController& game = GameViewController::Instance();
+    game.SetEmojiParent(mEmojiParent.Get());
+    game.BuildGame();
+    game.RefreshViewBestScoreText();
+    game.RefreshViewScoreText();
+    game.RefreshViewHeartBtnCount();
+    game.RefreshViewBoomBtnCount();
+}
+
+void GameView::OnPointerDown() {
+    if (!GameViewController::Instance().IsGameOver()) GameViewController::Instance().OnMouseDown();
+}
+
+void GameView::OnPointerDrag() {
+    if (!GameViewController::Instance().IsGameOver()) GameViewController::Instance().OnMouseDrag();
+}
+
+void GameView::OnPointerUp() {
+    if (!GameViewController::Instance().IsGameOver()) GameViewController::Instance().OnReleaseMouse();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The celebration screen for a merge that reaches level 9 or more. The opener sets
+// `emojiIndex` just before showing it. Shows the new face before a spinning light and a tip
+// line with the share of players who get this far; levels 9 and 10 offer two hearts or two
+// bombs through the video button, higher levels show the current score instead.
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Button;
+class Image;
+class TextLabel;
+} // namespace engine
+
+class MergeNewEmojiView : public engine::Component {
+public:
+    /// The level the screen shows; read when the screen starts and when the reward is taken.
+    static inline int emojiIndex = 0;
+
+    // Children found by path under the screen's root.
+    static constexpr const char* EMOJI_PATH = "Content/TitleAndEmoji/Emoji";
+    static constexpr const char* SCORE_PATH = "Content/Score";
+    static constexpr const char* SCORE_TEXT_PATH = "Content/Score/ScoreText";
+    static constexpr const char* REWARD_PATH = "Content/Reward";
+    static constexpr const char* REWARD_IMAGE_PATH = "Content/Reward/RewardImage";
+    static constexpr const char* VIDEO_ICON_PATH = "Content/Reward/VideoButton/ButtonIcon";
+
+    static constexpr const char* HEART_BUTTON_SPRITE = "Images/Buttons/heart_btn";
+    static constexpr const char* BOOM_BUTTON_SPRITE = "Images/Buttons/boom_btn";
+    static constexpr const char* HEART_ICON_SPRITE = "Images/Icons/heart_2_icon";
+
+    /// Tools granted by the video button: hearts for level 9, bombs for level 10.
+    static constexpr int REWARD_COUNT = 2;
+    /// The spinning light turns to this angle (degrees) and starts again, without end.
+    static constexpr float SPIN_ANGLE = -40.0f;
+    static constexpr float SPIN_SECONDS = 0.3f;
+
+    /// Take the reward (if the level has one), save, close.
+    engine::Ref<engine::Button> mVideoButton;
+    /// Close; changes no data.
+    engine::Ref<engine::Button> mConfirmButton;
+    engine::Ref<engine::TextLabel> mTipText;
+    /// The light behind the face.
+    engine::Ref<engine::Image> mSpinImage;
+
+    /// Percent of players said to reach `level`: 1 for the top level, else
+    /// 100 − 6.25 × (level − 5) rounded to the nearest integer, halves to the even one.
+    static int PercentFor(int level);
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void InitView();
+    void InitButtons();
+    void InitSpin();
+    void InitTipText();
+    int GetPercent() const { return PercentFor(emojiIndex); }
+
+    /// Set by the first press of either button, so a second press while the screen plays its
+    /// closing tweens cannot grant the reward twice.
+    bool answered_ = false;
+};

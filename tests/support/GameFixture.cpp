@@ -1,0 +1,110 @@
+#include "support/GameFixture.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneAsset.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/data/SaveFile.h"
+#include "engine/ui/TextLabel.h"
+#include "framework/data/EasyDataHelper.h"
+#include "game/screens/ScreenCalls.h"
+#include "game/playfield/Emoji.h"
+#include "game/playfield/GameViewController.h"
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+using namespace engine;
+
+namespace facefall::test {
+namespace {
+std::filesystem::path FreshDir() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("facefall-game-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+HarnessOptions ToHarness(const GameOptions& o) {
+    HarnessOptions h;
+    h.seed = o.seed;
+    h.width = o.width;
+    h.height = o.height;
+    return h;
+}
+} // namespace
+
+GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(ToHarness(options)) {
+    if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
+    SaveFile::SetDefaultDirectory(saveDir_.string());
+    KWGameUtil::EasyDataHelper::Instance().Reload();
+    Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
+    SHOW(KWGameUtil::WindowManager::Clear());
+    SceneLoader::LoadSceneNow("Scenes/Main");
+    harness_.Step(2);
+}
+
+GameFixture::~GameFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(saveDir_, ec);
+}
+
+GameViewController& GameFixture::game() { return GameViewController::Instance(); }
+
+Vec2 GameFixture::ContainerToScreen(Vec3 local) const {
+    GameViewController& g = GameViewController::Instance();
+    Camera* cam = Camera::main();
+    if (!cam || !g.mEmojiParent) return {};
+    const Vec3 s = cam->WorldToScreenPoint(g.mEmojiParent->TransformPoint(local));
+    return {s.x, float(Screen::Height()) - s.y};
+}
+
+void GameFixture::Down(float x, float y) { harness_.Down(x, float(Screen::Height()) - y); }
+void GameFixture::Move(float x, float y) { harness_.Move(x, float(Screen::Height()) - y); }
+void GameFixture::Up(float x, float y) { harness_.Up(x, float(Screen::Height()) - y); }
+void GameFixture::Tap(float x, float y) {
+    Down(x, y);
+    harness_.Step();
+    Up(x, y);
+    harness_.Step();
+}
+
+void GameFixture::DropAt(float screenX) {
+    const Vec2 spawn = ContainerToScreen(game().watermelonOriginLocalPos);
+    Down(screenX, spawn.y);
+    harness_.Step();
+    Move(screenX, spawn.y);
+    harness_.Step();
+    Up(screenX, spawn.y);
+    harness_.Step();
+}
+
+std::vector<Emoji*> GameFixture::Pieces() {
+    std::vector<Emoji*> out;
+    for (Emoji* e : harness_.scene().FindObjectsOfType<Emoji>())
+        if (!e->gameObject().IsDestroyQueued()) out.push_back(e);
+    return out;
+}
+
+Emoji* GameFixture::Spawn(int level, Vec3 containerLocal) {
+    return game().BuildMergeWatermelonEmoji(level, containerLocal, false);
+}
+
+std::string GameFixture::Label(const char* path) {
+    Transform* root = game().ViewRoot();
+    Transform* t = root ? root->Find(path) : nullptr;
+    TextLabel* label = t ? t->gameObject().GetComponent<TextLabel>() : nullptr;
+    return label ? label->GetText() : std::string();
+}
+
+std::vector<std::string> GameFixture::OpenScreens() {
+#if FACEFALL_HAS_SCREENS
+    return KWGameUtil::WindowManager::OpenViewNames();
+#else
+    return {};
+#endif
+}
+
+} // namespace facefall::test

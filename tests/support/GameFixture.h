@@ -1,0 +1,62 @@
+#pragma once
+// The whole game, headless: the built asset folder, a fresh save folder, the start scene,
+// and pointer input in framebuffer pixels (origin top-left, as in a screenshot, or
+// bottom-left for the engine's own helpers).
+
+#include "support/Harness.h"
+
+#include "engine/core/Math.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class GameViewController;
+class Emoji;
+
+namespace facefall::test {
+
+struct GameOptions {
+    uint64_t seed = 1;
+    int width = 1080;
+    int height = 1920;
+    /// Save file written before the game starts (empty: none, a first run).
+    std::string saveJson;
+};
+
+class GameFixture {
+public:
+    explicit GameFixture(GameOptions options = {});
+    ~GameFixture();
+
+    Harness& h() { return harness_; }
+    GameViewController& game();
+    const std::filesystem::path& saveDir() const { return saveDir_; }
+    std::filesystem::path savePath() const { return saveDir_ / "save.json"; }
+
+    /// Framebuffer pixel (top-left origin) of a point in the container's local space.
+    engine::Vec2 ContainerToScreen(engine::Vec3 local) const;
+    /// Press, move and release at a framebuffer x (top-left origin), at the spawn height.
+    void DropAt(float screenX);
+    // Pointer in top-left framebuffer pixels, each taking effect in the next frame.
+    void Down(float x, float y);
+    void Move(float x, float y);
+    void Up(float x, float y);
+    void Tap(float x, float y);
+
+    /// Every piece in the scene that is not being destroyed.
+    std::vector<Emoji*> Pieces();
+    /// A piece of `level` built by the play controller's merged-piece builder at a point of
+    /// the container (physics on).
+    Emoji* Spawn(int level, engine::Vec3 containerLocal);
+    /// Text of a label under the game screen root ("ScoreText", "BoomButton/CountText", ...).
+    std::string Label(const char* path);
+    /// Names of the open screens in the order they were shown.
+    std::vector<std::string> OpenScreens();
+
+private:
+    std::filesystem::path saveDir_;
+    Harness harness_;
+};
+
+} // namespace facefall::test
