@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -18,7 +19,13 @@ bool ReadVec(const Json& j, const char* key, size_t minCount, size_t maxCount, f
                 (minCount == maxCount ? "" : " or " + std::to_string(maxCount)) + " numbers";
         return false;
     }
-    for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < j.size(); ++i) {
+        out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) {
+            error = std::string("\"") + key + "\" holds a number too large for a float";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -58,7 +65,7 @@ bool ReadTransform(const Json& j, TemplateNode& n, std::string& error) {
     if (!OnlyKeys(j, {"position", "rotation", "scale"}, "\"transform\"", error)) return false;
     if (!ReadVec3(j, "position", n.position, 0, error) || !ReadVec3(j, "scale", n.scale, 1, error)) return false;
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!it->is_number()) {
+        if (!it->is_number() || !std::isfinite(it->get<float>())) {
             error = "\"rotation\" must be a number of degrees";
             return false;
         }

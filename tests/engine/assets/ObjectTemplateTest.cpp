@@ -207,6 +207,8 @@ TEST(ObjectTemplate, MalformedTemplatesAreRefusedWithOneClearError) {
         {"transform as component", R"({"components": [{"type": "Transform"}]})", "\"transform\""},
         {"bad position", R"({"transform": {"position": [1, "x"]}})", "\"position\""},
         {"bad layer", R"({"layer": 99})", "\"layer\""},
+        {"huge scale", R"({"transform": {"scale": [1e300, 1]}})", "too large for a float"},
+        {"number overflow", R"({"transform": {"rotation": 1e999}})", "not valid JSON"},
         {"missing nested", R"({"children": [{"template": "Prefabs/Missing"}]})", "nested template \"Prefabs/Missing\""},
     };
     AssetFolder f;
