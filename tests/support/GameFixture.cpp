@@ -100,11 +100,15 @@ std::string GameFixture::Label(const char* path) {
 }
 
 std::vector<std::string> GameFixture::OpenScreens() {
-#if FACEFALL_HAS_SCREENS
-    return KWGameUtil::WindowManager::OpenViewNames();
-#else
-    return {};
-#endif
+    // Screens are the children of the canvas windows, named after their templates' roots.
+    std::vector<std::string> out;
+    for (Transform* root : harness_.scene().roots()) {
+        if (root->gameObject().Name().rfind("Window(", 0) != 0) continue;
+        for (Transform* view : root->children())
+            if (view->gameObject().activeSelf() && !view->gameObject().IsDestroyQueued())
+                out.push_back(view->gameObject().Name());
+    }
+    return out;
 }
 
 } // namespace facefall::test

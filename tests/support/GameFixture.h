@@ -51,7 +51,7 @@ public:
     Emoji* Spawn(int level, engine::Vec3 containerLocal);
     /// Text of a label under the game screen root ("ScoreText", "BoomButton/CountText", ...).
     std::string Label(const char* path);
-    /// Names of the open screens in the order they were shown.
+    /// Root names of the open screens ("GameView", ...), bottom to top.
     std::vector<std::string> OpenScreens();
 
 private:

@@ -33,9 +33,10 @@ std::vector<int> Levels(GameFixture& f) {
     return out;
 }
 
-bool IsOpen(GameFixture& f, const char* name) {
+/// Whether the screen of a view name ("GameFinishView/GameFinishView") is open.
+bool IsOpen(GameFixture& f, const std::string& viewName) {
     auto s = f.OpenScreens();
-    return std::find(s.begin(), s.end(), name) != s.end();
+    return std::find(s.begin(), s.end(), viewName.substr(viewName.rfind('/') + 1)) != s.end();
 }
 
 /// Floor height in the container's space with a little room for a piece of radius r.
@@ -250,7 +251,7 @@ TEST(PlayField, ALandedPieceOnTheLineEndsTheGameOnceAfterTwoSeconds) {
     second->SetHasLanded(true);
     second->CountDownLineTime();
     f.h().RunFor(2.5);
-    EXPECT_EQ(Count(f.OpenScreens(), ViewName::GAME_FINISH_VIEW), FACEFALL_HAS_SCREENS ? 1 : 0);
+    EXPECT_EQ(Count(f.OpenScreens(), "GameFinishView"), FACEFALL_HAS_SCREENS ? 1 : 0);
 }
 
 TEST(PlayField, LeavingTheLineRefillsTheTimerAndFallingThroughStartsNone) {
