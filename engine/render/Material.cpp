@@ -1,0 +1,78 @@
+#include "engine/render/Material.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+const std::vector<std::string>& Shader::BuiltInNames() {
+    static const std::vector<std::string> names = {"Sprites/Default", "UI/Default", "Unlit/Color",
+                                                   "Unlit/Transparent", "Particles/Additive"};
+    return names;
+}
+
+std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
+    static const std::vector<std::shared_ptr<const Shader>> shaders = [] {
+        std::vector<std::shared_ptr<const Shader>> out;
+        for (const std::string& n : BuiltInNames()) out.push_back(std::make_shared<const Shader>(n));
+        return out;
+    }();
+    for (const auto& s : shaders)
+        if (s->name() == name) return s;
+    return nullptr;
+}
+
+std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& error) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "shader" && it.key() != "color") {
+            error = "unknown key \"" + it.key() + "\"";
+            return nullptr;
+        }
+    }
+    auto shaderIt = j.find("shader");
+    if (shaderIt == j.end() || !shaderIt->is_string()) {
+        error = "\"shader\": expected a shader name";
+        return nullptr;
+    }
+    auto material = std::make_shared<Material>();
+    material->shader = Shader::Find(shaderIt->get<std::string>());
+    if (!material->shader) {
+        error = "\"shader\": no built-in shader \"" + shaderIt->get<std::string>() + "\"";
+        return nullptr;
+    }
+    if (auto colorIt = j.find("color"); colorIt != j.end()) {
+        std::string inner;
+        if (!FieldCodec<Color>::Read(*colorIt, material->color, FieldContext{}, inner)) {
+            error = "\"color\": " + inner;
+            return nullptr;
+        }
+    }
+    return material;
+}
+
+namespace {
+const bool registered = [] {
+    Resources::RegisterLoader<Material>({".mat"}, [](const AssetSource& s) -> std::shared_ptr<Material> {
+        std::string error;
+        auto m = Material::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
+                                 error);
+        if (!m) {
+            Log::Error("material \"" + s.file + "\": " + error);
+            return nullptr;
+        }
+        m->name = s.path;
+        return m;
+    });
+    return true;
+}();
+} // namespace
+
+} // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// A material: a shader (by name) and a colour, read from "<path>.mat" (JSON text):
+//   {"shader": "Sprites/Default", "color": "#FFFFFFFF"}
+// "color" is optional (white). The shader must be one of the built-in ones (Shader::Find);
+// an unknown shader or a malformed file yields no material and one log line naming the file.
+
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Shader {
+public:
+    /// The built-in shader of that name; nullptr when there is none.
+    static std::shared_ptr<const Shader> Find(std::string_view name);
+    /// Names of the built-in shaders.
+    static const std::vector<std::string>& BuiltInNames();
+
+    const std::string& name() const { return name_; }
+
+    explicit Shader(std::string name) : name_(std::move(name)) {}
+
+private:
+    std::string name_;
+};
+
+struct Material {
+    /// Resources path it was loaded from ("" when made in code).
+    std::string name;
+    std::shared_ptr<const Shader> shader;
+    Color color = Color::White();
+
+    /// Parses the JSON form; on failure returns nullptr and sets `error`.
+    static std::shared_ptr<Material> Parse(std::string_view text, std::string& error);
+};
+
+} // namespace engine
