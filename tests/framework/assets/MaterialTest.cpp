@@ -1,0 +1,50 @@
+#include "engine/render/Material.h"
+
+#include "engine/assets/AssetFolder.h"
+#include "engine/assets/Resources.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using facefall::test::AssetFolder;
+
+TEST(Material, ReadsShaderAndColourAndRefusesWhatItCannotUse) {
+    struct Case {
+        const char* json;
+        bool loads;
+        const char* problem; // part of the error line
+    };
+    const Case cases[] = {
+        {R"({"shader": "UI/Default", "color": [0, 1, 0, 0.5]})", true, ""},
+        {R"({"shader": "Unlit/Color"})", true, ""},
+        {R"({"shader": "Fancy/Toon"})", false, "no built-in shader \"Fancy/Toon\""},
+        {R"({"color": "#FFFFFF"})", false, "\"shader\""},
+        {R"({"shader": "UI/Default", "color": "red"})", false, "\"color\""},
+        {R"({"shader": "UI/Default", "tint": 1})", false, "unknown key \"tint\""},
+        {R"([1, 2)", false, "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        AssetFolder folder;
+        folder.Write("Materials/M.mat", c.json);
+        auto m = Resources::Load<Material>("Materials/M");
+        EXPECT_EQ(bool(m), c.loads) << c.json;
+        if (c.loads) {
+            EXPECT_EQ(folder.Count(LogLevel::Error), 0) << folder.Problems();
+            EXPECT_EQ(m->name, "Materials/M");
+        } else {
+            ASSERT_EQ(folder.Count(LogLevel::Error), 1) << c.json;
+            EXPECT_NE(folder.log.back().message.find(c.problem), std::string::npos) << folder.log.back().message;
+            EXPECT_NE(folder.log.back().message.find("Materials/M.mat"), std::string::npos);
+        }
+    }
+}
+
+TEST(Material, BuiltInShadersAreFoundByName) {
+    for (const std::string& name : Shader::BuiltInNames()) {
+        auto s = Shader::Find(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->name(), name);
+        EXPECT_EQ(Shader::Find(name), s) << "one instance per shader";
+    }
+    EXPECT_FALSE(Shader::Find("sprites/default")) << "names are case sensitive";
+}
