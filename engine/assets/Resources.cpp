@@ -295,6 +295,14 @@ void Resources::Unload(std::string_view path) {
     std::erase_if(s.cache, [&](auto& e) { return e.first.second == path; });
 }
 
+void Resources::UnloadAsset(const std::shared_ptr<void>& asset) {
+    if (!asset) return;
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    std::erase_if(s.cache, [&](auto& e) { return e.second == asset; });
+    std::erase_if(s.kept, [&](auto& a) { return a == asset; });
+}
+
 void Resources::UnloadUnused() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);

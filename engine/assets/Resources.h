@@ -75,6 +75,9 @@ public:
 
     /// Drops one path (every type) from the cache.
     static void Unload(std::string_view path);
+    /// Drops a loaded asset from the cache (and from what unloaded bundles left behind);
+    /// it goes once its last holder lets go.
+    static void UnloadAsset(const std::shared_ptr<void>& asset);
     /// Drops every cached asset nobody else holds.
     static void UnloadUnused();
     /// Keeps an asset that is not in the cache (one loaded from an unloaded bundle) alive

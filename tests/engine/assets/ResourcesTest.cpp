@@ -20,7 +20,12 @@ TEST(Resources, LoadsTextByPathWithoutExtensionAndCaches) {
     f.Write("CSVTable/Units.csv", "changed");
     EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units")->text, "a,b\n1,2\n");
     Resources::Unload("CSVTable/Units");
-    EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units")->text, "changed");
+    auto reloaded = Resources::Load<TextAsset>("CSVTable/Units");
+    EXPECT_EQ(reloaded->text, "changed");
+    // Unloading by the asset itself works the same way.
+    f.Write("CSVTable/Units.csv", "third");
+    Resources::UnloadAsset(reloaded);
+    EXPECT_EQ(Resources::Load<TextAsset>("CSVTable/Units")->text, "third");
 }
 
 TEST(Resources, MissingAssetYieldsNoneAndIsRetried) {
