@@ -41,17 +41,22 @@ struct SoundControllerTest : facefall::test::SoundTest {
     SoundController& sounds = SoundController::Instance();
 };
 
-using Cue = int (SoundController::*)();
-const Cue kCues[] = {&SoundController::PlayButtonClick, &SoundController::PlayMergeEmoji,
-                     &SoundController::PlayMergeWatermelon, &SoundController::PlayBoom,
-                     &SoundController::PlayDrop, &SoundController::PlayDropHeart};
+using Cue = int (*)();
+const Cue kCues[] = {
+    [] { return SoundController::Instance().PlayButtonClick(); },
+    [] { return SoundController::Instance().PlayMergeEmoji(); },
+    [] { return SoundController::Instance().PlayMergeWatermelon(); },
+    [] { return SoundController::Instance().PlayBoom(); },
+    [] { return SoundController::Instance().PlayDrop(); },
+    [] { return SoundController::Instance().PlayDropHeart(); },
+};
 
 } // namespace
 
 TEST_F(SoundControllerTest, WithTheSoundSwitchOffNoCuePlaysAndOnAgainTheNextOneIsHeard) {
     SoundController::ChangeSoundState(false);
     EXPECT_FALSE(SavedFile()["VELKOR_SETTING_SOUND"].get<bool>());
-    for (Cue cue : kCues) EXPECT_EQ((sounds.*cue)(), -1);
+    for (Cue cue : kCues) EXPECT_EQ(cue(), -1);
     EXPECT_EQ(sounds.PlayMergeCombo(3), -1);
     EXPECT_EQ(SoundManager::AudioCount(), 0u);
     EXPECT_EQ(Peak(NextFrame()), 0.f);
@@ -59,7 +64,7 @@ TEST_F(SoundControllerTest, WithTheSoundSwitchOffNoCuePlaysAndOnAgainTheNextOneI
     SoundController::ChangeSoundState(true);
     EXPECT_TRUE(SavedFile()["VELKOR_SETTING_SOUND"].get<bool>());
     for (Cue cue : kCues) {
-        const int id = (sounds.*cue)();
+        const int id = cue();
         EXPECT_GE(id, 0);
         ASSERT_TRUE(HQSound::GetAudio(id));
         EXPECT_TRUE(HQSound::GetAudio(id)->IsPlaying());

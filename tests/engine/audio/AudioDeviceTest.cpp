@@ -1,0 +1,67 @@
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace engine;
+
+namespace {
+
+/// An engine on the system clock (so not headless by itself) with fixed 1/60 s frames.
+std::unique_ptr<Engine> RealClockEngine() {
+    EngineConfig c;
+    c.fixedFrameDelta = 1.0 / 60;
+    return std::make_unique<Engine>(std::move(c));
+}
+
+/// Sets SDL's audio driver for one test.
+struct DriverOverride {
+    explicit DriverOverride(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+    ~DriverOverride() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+} // namespace
+
+TEST(AudioDevice, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
+    DriverOverride none("no_such_audio_driver");
+    facefall::test::LogCapture log;
+    auto engine = RealClockEngine();
+    AudioSystem& audio = engine->GetModule<AudioSystem>();
+    EXPECT_TRUE(audio.IsSilent());
+    auto* s = GameObject::Create("Voice")->AddComponent<AudioSource>();
+    s->clip = AudioClip::FromSamples("c", 1, std::vector<float>(AudioClip::RATE, 0.5f));
+    s->Play();
+    for (int i = 0; i < 30; ++i) engine->RunFrame();
+    EXPECT_NEAR(s->time(), 0.5f, 1e-3f) << "playback still follows the frames";
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries[0].message.find("no sound device"), std::string::npos);
+}
+
+TEST(AudioDevice, TheSdlDeviceIsKeptAShortQueueAhead) {
+    DriverOverride dummy("dummy");
+    std::string error;
+    auto device = SdlAudioDevice::Open(&error);
+    if (!device) GTEST_SKIP() << "SDL has no dummy audio driver here: " << error;
+    const size_t ahead = size_t(SdlAudioDevice::LATENCY * AudioClip::RATE);
+    const size_t first = device->FramesWanted(1.0 / 60);
+    EXPECT_EQ(first, ahead);
+    std::vector<float> silence(first * 2, 0.f);
+    device->Submit(silence.data(), first);
+    EXPECT_LT(device->FramesWanted(1.0 / 60), ahead) << "what is queued is not asked for again";
+}
+
+TEST(AudioDevice, SilentDeviceCarriesFractionsOfAFrame) {
+    SilentAudioDevice d;
+    size_t total = 0;
+    for (int i = 0; i < 7; ++i) total += d.FramesWanted(1.0 / 7); // 48000/7 is no whole number
+    EXPECT_EQ(total, size_t(AudioClip::RATE));
+    d.SetPaused(true);
+    EXPECT_EQ(d.FramesWanted(1.0), 0u);
+}
