@@ -1,0 +1,5 @@
+#include "game/screens/MergeNewEmojiViewController.h"
+
+#include "engine/core/ComponentRegistry.h"
+
+FACEFALL_COMPONENT(MergeNewEmojiViewController) {}

@@ -1,0 +1,54 @@
+#include "game/screens/SettingView.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/data/Localization.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/TextLabel.h"
+#include "framework/ui/ViewController.h"
+#include "game/SoundController.h"
+#include "game/UserDataController.h"
+#include "game/playfield/GameViewController.h"
+#include "game/screens/ViewName.h"
+
+using namespace engine;
+using KWGameUtil::ViewController;
+using KWGameUtil::ViewName;
+
+FACEFALL_COMPONENT(SettingView) {
+    type.Field("mCloseButton", &SettingView::mCloseButton)
+        .Field("mSoundButton", &SettingView::mSoundButton)
+        .Field("mShakeButton", &SettingView::mShakeButton)
+        .Field("mRestartButton", &SettingView::mRestartButton)
+        .Field("mCreditText", &SettingView::mCreditText)
+        .Method("OnPrivacy", &SettingView::OnPrivacy)
+        .Method("OnTos", &SettingView::OnTos);
+}
+
+void SettingView::Start() {
+    InitButtons();
+    InitCreditText();
+}
+
+void SettingView::InitButtons() {
+    if (mCloseButton)
+        mCloseButton->onClick.AddListener([] { ViewController::CloseView(ViewName::SETTING_VIEW, nullptr); });
+    if (mSoundButton)
+        mSoundButton->onClick.AddListener([] {
+            const auto& settings = UserDataController::Instance().SettingData;
+            if (!settings) return;
+            // Each switch flips from its own value; the second read sees the first change.
+            SoundController::ChangeMusicState(!settings->IsMusicOn());
+            SoundController::ChangeSoundState(!settings->IsSoundOn());
+        });
+    if (mShakeButton) mShakeButton->onClick.AddListener([] {});
+    if (mRestartButton)
+        mRestartButton->onClick.AddListener([] {
+            GameViewController::Instance().RestartGame();
+            ViewController::CloseView(ViewName::SETTING_VIEW, nullptr);
+        });
+}
+
+void SettingView::InitCreditText() {
+    if (!mCreditText) return;
+    if (auto credit = Localization::GetTranslation(ART_CREDIT_TERM)) mCreditText->SetText(*credit);
+}

@@ -1,0 +1,182 @@
+// The new-emoji screen: what it shows for each level, its reward, its tip line and its
+// spinning light, opened the way the play controller opens it.
+#include "ScreenDriver.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/data/Localization.h"
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tweens.h"
+#include "game/UserDataController.h"
+#include "game/playfield/Emoji.h"
+#include "game/playfield/GameViewController.h"
+#include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/ViewName.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace engine;
+using namespace facefall::test;
+using KWGameUtil::ViewController;
+using KWGameUtil::ViewName;
+
+namespace {
+const std::string kNewEmoji = ViewName::MERGE_NEW_EMOJI_VIEW;
+
+void OpenFor(GameFixture& f, int level) {
+    MergeNewEmojiView::emojiIndex = level;
+    ViewController::ShowNormalView(kNewEmoji);
+    LetOpen(f);
+}
+
+bool Shows(const char* path, const std::string& sprite) {
+    Image* image = ViewComponent<Image>(kNewEmoji, path);
+    return image && image->sprite && image->sprite == Resources::Load<Sprite>(sprite);
+}
+
+bool Active(const char* path) {
+    Transform* t = ViewElement(kNewEmoji, path);
+    return t && t->gameObject().activeInHierarchy();
+}
+
+std::string Shown(const char* path) {
+    TextLabel* label = ViewComponent<TextLabel>(kNewEmoji, path);
+    return label ? label->GetText() : "<missing>";
+}
+} // namespace
+
+TEST(MergeNewEmojiView, PercentOfPlayersRoundsHalvesToTheEvenNeighbour) {
+    const int expected[] = {75, 69, 62, 56, 50, 44, 38, 31, 25, 19, 12, 6, 1};
+    for (int level = 9; level <= 21; ++level)
+        EXPECT_EQ(MergeNewEmojiView::PercentFor(level), expected[level - 9]) << "level " << level;
+}
+
+TEST(MergeNewEmojiView, ShowsTheFaceTheRewardOrTheScoreAndTheTip) {
+    struct Case {
+        int level;
+        bool reward;
+        const char* rewardSprite;
+        int percent;
+    } cases[] = {
+        {9, true, "Images/Buttons/heart_btn", 75},
+        {10, true, "Images/Buttons/boom_btn", 69},
+        {11, false, nullptr, 62},
+        {15, false, nullptr, 38},
+        {21, false, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameFixture f;
+        f.game().curScore = 345;
+        OpenFor(f, c.level);
+        ASSERT_TRUE(OpenView(kNewEmoji));
+        EXPECT_TRUE(Shows("Content/TitleAndEmoji/Emoji", "Images/Emojis/emoji_" + std::to_string(c.level)));
+        EXPECT_EQ(Active("Content/Reward"), c.reward);
+        EXPECT_EQ(Active("Content/Score"), !c.reward);
+        if (c.reward) {
+            EXPECT_TRUE(Shows("Content/Reward/RewardImage", c.rewardSprite));
+            // Only level 9 changes the video button's icon; level 10 keeps the template's.
+            const bool heartIcon = Shows("Content/Reward/VideoButton/ButtonIcon", "Images/Icons/heart_2_icon");
+            EXPECT_EQ(heartIcon, c.level == 9);
+        } else {
+            EXPECT_EQ(Shown("Content/Score/ScoreText"), "345");
+        }
+        const std::string tip = *Localization::GetTranslation("CongratulationsOnly") + std::to_string(c.percent) +
+                                *Localization::GetTranslation("PeoplesGetHere");
+        EXPECT_EQ(Shown("Content/TipText"), tip);
+    }
+}
+
+TEST(MergeNewEmojiView, TheVideoButtonGrantsTheLevelsRewardSavesAndCloses) {
+    struct Case {
+        int level, bombs, hearts;
+    } cases[] = {{9, 1, 5}, {10, 3, 3}, {12, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameFixture f({.saveJson = R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})"});
+        OpenFor(f, c.level);
+        // The score group stands where the reward would be, so only levels 9 and 10 can
+        // reach the button; the rule holds for any level the screen is shown with.
+        if (c.level > 10) ViewElement(kNewEmoji, "Content/Reward")->gameObject().SetActive(true);
+        ASSERT_TRUE(TapView(f, kNewEmoji, "Content/Reward/VideoButton"));
+        ASSERT_TRUE(TapView(f, kNewEmoji, "Content/Reward/VideoButton")) << "a second tap while it closes";
+        LetClose(f);
+        EXPECT_FALSE(OpenView(kNewEmoji));
+        const auto& pack = UserDataController::Instance().BackpackData;
+        EXPECT_EQ(pack->BoomBtnCount, c.bombs);
+        EXPECT_EQ(pack->HeartBtnCount, c.hearts);
+        const std::string file = ReadFile(f.savePath());
+        EXPECT_NE(file.find("\"BOOM_BUTTON_COUNT\": " + std::to_string(c.bombs)), std::string::npos) << file;
+        EXPECT_NE(file.find("\"HEART_BUTTON_COUNT\": " + std::to_string(c.hearts)), std::string::npos) << file;
+        EXPECT_EQ(f.Label("BoomButton/CountText"), std::to_string(c.bombs));
+        EXPECT_EQ(f.Label("HeartButton/CountText"), std::to_string(c.hearts));
+    }
+}
+
+TEST(MergeNewEmojiView, TheConfirmButtonOnlyCloses) {
+    const std::string save = R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})";
+    GameFixture f({.saveJson = save});
+    OpenFor(f, 9);
+    ASSERT_TRUE(TapView(f, kNewEmoji, "Content/ConfirmButton"));
+    LetClose(f);
+    EXPECT_FALSE(OpenView(kNewEmoji));
+    EXPECT_EQ(UserDataController::Instance().BackpackData->HeartBtnCount, 3);
+    EXPECT_EQ(ReadFile(f.savePath()), save);
+}
+
+TEST(MergeNewEmojiView, EachLevelNineMergeOffersTheRewardAgain) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        f.Spawn(8, {-120, -685, 0});
+        f.Spawn(8, {120, -685, 0});
+        ASSERT_TRUE(f.h().RunUntil([] { return OpenView(kNewEmoji) != nullptr; }, 60));
+        LetOpen(f);
+        ASSERT_TRUE(TapView(f, kNewEmoji, "Content/Reward/VideoButton"));
+        LetClose(f);
+        EXPECT_EQ(UserDataController::Instance().BackpackData->HeartBtnCount, 2 * round);
+        for (Emoji* e : f.Pieces())
+            if (e->EmojiIndex() == 9) Destroy(&e->gameObject()); // or the next one merges with it
+        f.h().Step();
+    }
+}
+
+TEST(MergeNewEmojiView, TheLightSpinsToMinusFortyAndStartsAgainUntilTheScreenGoes) {
+    GameFixture f;
+    OpenFor(f, 11);
+    Transform* light = ViewElement(kNewEmoji, "Content/TitleAndEmoji/Light");
+    ASSERT_TRUE(light);
+    // 0.3 s a turn at 60 frames a second: 18 frames from 0° towards −40°, then 0° again.
+    std::vector<float> angles;
+    for (int i = 0; i < 54; ++i) {
+        f.h().Step();
+        angles.push_back(light->rotation());
+    }
+    int restarts = 0;
+    for (size_t i = 1; i < angles.size(); ++i) {
+        EXPECT_GE(angles[i], -40.01f) << i;
+        EXPECT_LE(angles[i], 0.01f) << i;
+        if (angles[i] > angles[i - 1]) {
+            ++restarts;
+        } else {
+            EXPECT_NEAR(angles[i - 1] - angles[i], 40.f / 18, 0.01f) << "linear, frame " << i;
+        }
+        if (i >= 18) {
+            EXPECT_NEAR(angles[i], angles[i - 18], 0.01f) << "a turn later, frame " << i;
+        }
+    }
+    EXPECT_GE(restarts, 2) << "53 frames hold two or three restarts";
+    ViewController::CloseView(kNewEmoji, nullptr);
+    LetClose(f);
+    EXPECT_EQ(Tweens::CountOf(light), 0) << "killed with the screen";
+}
+
+TEST(MergeNewEmojiView, AMissingTranslationLeavesTheNumberAlone) {
+    GameFixture f;
+    ASSERT_TRUE(Localization::LoadTable("Key,en\nPeoplesGetHere,% of players\n", "test table"));
+    OpenFor(f, 13);
+    EXPECT_EQ(Shown("Content/TipText"), "50% of players");
+    Localization::Reset();
+}

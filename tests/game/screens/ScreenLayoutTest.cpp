@@ -1,0 +1,48 @@
+// The screens fit every phone height from 1080 × 1920 to 1080 × 2436: each button lies
+// wholly on the framebuffer, is big enough for a thumb, and no two overlap.
+#include "ScreenDriver.h"
+
+#include "engine/ui/Button.h"
+#include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/ViewName.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace facefall::test;
+using KWGameUtil::ViewController;
+using KWGameUtil::ViewName;
+
+TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
+    const std::string views[] = {ViewName::GAME_FINISH_VIEW, ViewName::MERGE_NEW_EMOJI_VIEW, ViewName::SETTING_VIEW,
+                                 ViewName::RATE_VIEW};
+    for (int height : {1920, 2160, 2436}) {
+        for (const std::string& view : views) {
+            SCOPED_TRACE(view + " at 1080 x " + std::to_string(height));
+            GameOptions options;
+            options.height = height;
+            GameFixture f(options);
+            MergeNewEmojiView::emojiIndex = 9;
+            ViewController::ShowNormalView(view);
+            LetOpen(f);
+            GameObject* root = OpenView(view);
+            ASSERT_TRUE(root);
+            std::vector<Rect> placed;
+            for (Button* b : root->GetComponentsInChildren<Button>()) {
+                const Rect r = ScreenRectOf(b->transform());
+                SCOPED_TRACE(b->gameObject().Name());
+                EXPECT_GE(r.xMin(), 0);
+                EXPECT_GE(r.yMin(), 0);
+                EXPECT_LE(r.xMax(), 1080);
+                EXPECT_LE(r.yMax(), float(height));
+                EXPECT_GE(std::min(r.width, r.height), 72) << "too small to hit";
+                for (const Rect& o : placed)
+                    EXPECT_TRUE(r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
+                                o.yMax() <= r.yMin())
+                        << "overlaps another button";
+                placed.push_back(r);
+            }
+            EXPECT_GE(placed.size(), 2u);
+        }
+    }
+}
