@@ -29,12 +29,12 @@ bool ParseResolution(const std::string& s, int& w, int& h) {
 std::string UsageText() {
     return "usage: facefall [options]\n"
            "  --headless           run without a window (software rendering, fixed 1/60 s frames)\n"
-           "  --frames N           run N frames, then quit (headless default: 1)\n"
+           "  --frames N           run N frames, then quit (headless without a script: 300)\n"
            "  --seed N             seed of the random source (default 1)\n"
            "  --resolution WxH     framebuffer size in pixels (default 1080x1920)\n"
            "  --save-dir DIR       folder of the save file\n"
            "  --assets DIR         asset folder (default: assets beside the executable)\n"
-           "  --script FILE        scripted pointer input\n"
+           "  --script FILE        run a script of pointer input and checks, then quit (headless)\n"
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --help               this text\n"
@@ -79,6 +79,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             break;
         }
     }
-    if (o.headless && !framesGiven) o.frames = 1;
+    if (o.headless && !framesGiven) o.frames = 300;
+    if (r.error.empty() && !o.scriptFile.empty() && !o.headless) r.error = "--script needs --headless";
     return r;
 }

@@ -8,7 +8,7 @@
 
 struct AppOptions {
     bool headless = false;
-    /// Frames to run, then quit (0: until the window closes; headless default 1).
+    /// Frames to run, then quit (0: until the window closes; headless default 300).
     long long frames = 0;
     uint64_t seed = 1;
     int width = 1080;

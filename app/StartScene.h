@@ -7,4 +7,8 @@ namespace engine {
 class Engine;
 }
 
-void BuildStartScene(engine::Engine& engine, const AppOptions& options);
+/// Resources path of the start scene (the camera, the event system, the game manager).
+inline constexpr const char* START_SCENE = "Scenes/Main";
+
+/// Loads the start scene; false (and one log line) when it cannot.
+bool BuildStartScene(engine::Engine& engine, const AppOptions& options);

@@ -2,16 +2,22 @@
 // line, builds the start scene and runs the frame loop.
 
 #include "app/Options.h"
+#include "app/Script.h"
 #include "app/StartScene.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/data/SaveFile.h"
 #include "engine/render/RenderModule.h"
+#include "game/GameState.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,20 +35,40 @@ engine::EngineConfig MakeConfig(const AppOptions& o, bool headless) {
     return c;
 }
 
-int RunHeadless(const AppOptions& o) {
+/// Writes the files asked for at exit; false when one could not be written.
+bool WriteExitFiles(const AppOptions& o, bool screenshotTaken) {
+    bool ok = o.stateFile.empty() || GameState::Write(o.stateFile);
+    if (!o.screenshotFile.empty() && !screenshotTaken) {
+        std::fprintf(stderr, "facefall: the screenshot %s was not written\n", o.screenshotFile.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     auto renderer = engine::Renderer::CreateSoftware(o.width, o.height);
     if (!renderer) return 1;
+    engine::AudioSystem::SetSilentByDefault(true);
     engine::Engine e(MakeConfig(o, true));
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(renderer.get(), false);
-    BuildStartScene(e, o);
-    for (long long i = 0; i < o.frames; ++i) {
-        if (i + 1 == o.frames && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
-        e.RunFrame();
+    if (!BuildStartScene(e, o)) return 1;
+    bool ok = true;
+    if (!o.scriptFile.empty()) {
+        ok = RunScript(e, script);
+        if (!o.screenshotFile.empty()) {
+            rendering.RequestScreenshot(o.screenshotFile);
+            e.RunFrame();
+        }
+    } else {
+        for (long long i = 0; i < o.frames; ++i) {
+            if (i + 1 == o.frames && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
+            e.RunFrame();
+        }
     }
     e.NotifyQuit();
-    if (!o.screenshotFile.empty() && !rendering.screenshotWritten()) return 1;
-    return 0;
+    ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
+    return ok ? 0 : 1;
 }
 
 /// Whether a desktop display is there to open a window on (SDL would otherwise fall back
@@ -75,7 +101,7 @@ int RunWindow(const AppOptions& o) {
     engine::Engine e(MakeConfig(o, false));
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
-    BuildStartScene(e, o);
+    if (!BuildStartScene(e, o)) return 1;
     long long frame = 0;
     while (window->PumpEvents(e)) {
         if (window->minimized()) {
@@ -93,7 +119,24 @@ int RunWindow(const AppOptions& o) {
         if (spent < 15) SDL_Delay(Uint32(16 - spent));
     }
     e.NotifyQuit();
-    return 0;
+    return WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten()) ? 0 : 1;
+}
+
+/// Reads and checks the script before anything runs; false after printing what is wrong.
+bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "facefall: cannot read the script %s\n", file.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseScript(text.str(), out, error)) {
+        std::fprintf(stderr, "facefall: %s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -113,13 +156,16 @@ int main(int argc, char** argv) {
         std::printf("facefall %s\n", FACEFALL_VERSION);
         return 0;
     }
+    std::vector<ScriptCommand> script;
+    if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
     if (!o.assetsDir.empty()) engine::Resources::SetRoot(o.assetsDir);
+    if (!o.saveDir.empty()) engine::SaveFile::SetDefaultDirectory(o.saveDir);
     if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "facefall: SDL does not start: %s\n", SDL_GetError());
         return 1;
     }
-    const int status = o.headless ? RunHeadless(o) : RunWindow(o);
+    const int status = o.headless ? RunHeadless(o, script) : RunWindow(o);
     SDL_Quit();
     return status;
 }

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -127,13 +128,45 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     if (color.a <= 0) return;
     SDL_Texture* tex = image ? TextureFor(image) : nullptr;
     if (image && !tex) return;
+    // SDL's software renderer overflows on large textured triangles (a full-screen picture
+    // crashes it): draw those as a grid of small tiles.
+    int nx = 1, ny = 1;
+    if (!accelerated_ && image) {
+        constexpr float TILE = 160;
+        const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
+        const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
+        const float texX = std::fabs(uv.width) * float(image->w), texY = std::fabs(uv.height) * float(image->h);
+        nx = std::clamp(int(std::ceil(std::max(destX, texX) / TILE)), 1, 64);
+        ny = std::clamp(int(std::ceil(std::max(destY, texY) / TILE)), 1, 64);
+    }
+    // Keep texture coordinates half a texel inside the image so edges do not bleed.
+    const float hu = image && image->w > 0 ? 0.5f / float(image->w) : 0.f;
+    const float hv = image && image->h > 0 ? 0.5f / float(image->h) : 0.f;
     Batch(tex);
     const SDL_Color c = ToSdlColor(color);
-    const int base = int(vertices_.size());
-    const SDL_FPoint tc[4] = {{uv.x, uv.y + uv.height}, {uv.x, uv.y}, {uv.x + uv.width, uv.y},
-                              {uv.x + uv.width, uv.y + uv.height}};
-    for (int i = 0; i < 4; ++i) vertices_.push_back({ToSdl(corners[i]), c, tc[i]});
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    // corners: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right; uv.y grows downwards.
+    auto point = [&](float s, float t) {
+        const Vec2 top = Vec2::Lerp(corners[1], corners[2], s), bottom = Vec2::Lerp(corners[0], corners[3], s);
+        return Vec2::Lerp(top, bottom, t);
+    };
+    auto texel = [&](float s, float t) {
+        SDL_FPoint p{uv.x + s * uv.width, uv.y + t * uv.height};
+        if (image) {
+            p.x = std::clamp(p.x, hu, 1.f - hu);
+            p.y = std::clamp(p.y, hv, 1.f - hv);
+        }
+        return p;
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const float s0 = float(i) / nx, s1 = float(i + 1) / nx, t0 = float(j) / ny, t1 = float(j + 1) / ny;
+            const int base = int(vertices_.size());
+            vertices_.push_back({ToSdl(point(s0, t1)), c, texel(s0, t1)});
+            vertices_.push_back({ToSdl(point(s0, t0)), c, texel(s0, t0)});
+            vertices_.push_back({ToSdl(point(s1, t0)), c, texel(s1, t0)});
+            vertices_.push_back({ToSdl(point(s1, t1)), c, texel(s1, t1)});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        }
 }
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {

@@ -10,7 +10,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
-#include "game/screens/ScreenCalls.h"
+#include "framework/ui/ViewController.h"
+#include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
@@ -26,6 +27,7 @@
 
 using namespace engine;
 using KWGameUtil::CoroutineUtils;
+using KWGameUtil::ViewController;
 using KWGameUtil::ViewName;
 
 namespace {
@@ -258,7 +260,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
     }
     if (emojiIndex >= 9) {
         MergeNewEmojiView::emojiIndex = emojiIndex;
-        SHOW(ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW));
+        ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     }
     return emoji;
 }
@@ -311,7 +313,7 @@ void GameViewController::AddComboCount() {
 // --- danger line and game over ---
 
 void GameViewController::SetGameOver(bool gameOver) {
-    if (!isGameOver && gameOver) SHOW(ViewController::ShowNormalView(ViewName::GAME_FINISH_VIEW));
+    if (!isGameOver && gameOver) ViewController::ShowNormalView(ViewName::GAME_FINISH_VIEW);
     isGameOver = gameOver;
 }
 

@@ -3,13 +3,15 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
-#include "game/screens/ScreenCalls.h"
+#include "framework/ui/ViewController.h"
+#include "framework/ui/WindowManager.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/VideoGetBtnToolView.h"
 #include "game/screens/ViewName.h"
 
 using namespace engine;
 using KWGameUtil::BtnType;
+using KWGameUtil::ViewController;
 using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(GameView) {
@@ -32,18 +34,18 @@ void GameView::Start() {
 void GameView::Update() { GameViewController::Instance().SelectEmojiToBoom(); }
 
 void GameView::InitButtons() {
-    if (mSettingButton) mSettingButton->onClick.AddListener([] { SHOW(ViewController::ShowNormalView(ViewName::SETTING_VIEW)); });
+    if (mSettingButton) mSettingButton->onClick.AddListener([] { ViewController::ShowNormalView(ViewName::SETTING_VIEW); });
     if (mBoomButton) mBoomButton->onClick.AddListener([] { GameViewController::Instance().OnBoomButton(); });
     if (mAddBoomButton)
         mAddBoomButton->onClick.AddListener([] {
             VideoGetBtnToolView::btnType = BtnType::Boom;
-            SHOW(ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW));
+            ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
         });
     if (mHeartButton) mHeartButton->onClick.AddListener([] { GameViewController::Instance().OnHeartButton(); });
     if (mAddHeartButton)
         mAddHeartButton->onClick.AddListener([] {
             VideoGetBtnToolView::btnType = BtnType::Heart;
-            SHOW(ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW));
+            ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
         });
 }
 

@@ -26,7 +26,8 @@ TEST(Options, Defaults) {
     EXPECT_EQ(window.frames, 0); // until the window closes
     EXPECT_EQ(window.width, 1080);
     EXPECT_EQ(window.height, 1920);
-    EXPECT_EQ(ParseOptions({"--headless"}).options.frames, 1);
+    EXPECT_EQ(ParseOptions({"--headless"}).options.frames, 300);
+    EXPECT_FALSE(ParseOptions({"--script", "s.txt"}).error.empty()) << "scripts run headless";
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseOptions({"--version"}).options.version);
 }

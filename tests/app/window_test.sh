@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: window_test.sh FACEFALL ASSETS WORKDIR
-# Starts Xvfb, opens the game window, clicks its button with xdotool and checks the click
-# in the game's log and the frame in a screenshot of the screen. Exit 77: skipped.
+# Starts Xvfb, opens the game window, drops the waiting piece with the mouse (xdotool) as a
+# player would, and checks the drop in the game's state dump and the frame in a screenshot
+# of the screen. Exit 77: skipped.
 set -u
 game=$1 assets=$2 work=$3
 mkdir -p "$work"
@@ -33,35 +34,51 @@ for _ in $(seq 50); do
 done
 xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not answer"
 
-"$game" --assets "$assets" >"$work/game.out" 2>"$work/game.log" &
+save="$work/save"
+rm -rf "$save" "$work/state.json"
+mkdir -p "$save"
+# Quits by itself after 600 frames (about 10 s) and writes its state.
+"$game" --assets "$assets" --save-dir "$save" --frames 600 --state "$work/state.json" \
+  >"$work/game.out" 2>"$work/game.log" &
 game_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Facefall$' | head -1)
 [ -n "$wid" ] || { echo "FAIL: no Facefall window"; cat "$work/game.log"; exit 1; }
 sleep 1
-# The window is 540 x 960 points; the button sits in the middle of the frame.
+# The window shows the 1080 x 1920 framebuffer at half size: press in the play field, drag the
+# piece to the left and let go.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
-clicked=
-for _ in $(seq 50); do
-  grep -q "demo: button clicked 1" "$work/game.log" && { clicked=1; break; }
-  sleep 0.1
-done
-[ -n "$clicked" ] || { echo "FAIL: the click did not reach the button"; cat "$work/game.log"; exit 1; }
-sleep 0.5
+xdotool mousemove --window "$wid" $((WIDTH / 2)) $((HEIGHT / 2)) mousedown 1
+sleep 0.3
+xdotool mousemove --window "$wid" $((WIDTH / 4)) $((HEIGHT / 2))
+sleep 0.3
+xdotool mouseup 1
+sleep 1.5
 xwd -root -silent >"$work/screen.xwd" || { echo "FAIL: xwd"; exit 1; }
-kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the game quit"; cat "$work/game.log"; exit 1; }
+kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the game quit early"; cat "$work/game.log"; exit 1; }
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || { echo "FAIL: the game exited with $status"; cat "$work/game.log"; exit 1; }
+[ -s "$work/state.json" ] || { echo "FAIL: no state dump"; exit 1; }
+python3 - "$work/state.json" <<'PY' || exit 1
+import json, sys
+state = json.load(open(sys.argv[1]))
+dropped = [p for p in state["pieces"] if p["dropped"]]
+if not dropped:
+    sys.exit("FAIL: no piece was dropped: %s" % state["pieces"])
+if not dropped[0]["x"] < 540 - 100:
+    sys.exit("FAIL: the dropped piece did not follow the mouse to the left: %s" % dropped[0])
+print("dropped piece:", dropped[0])
+PY
 
 if command -v convert >/dev/null; then
   convert "$work/screen.xwd" "$work/screen.png"
-  # The background colour of the start scene (#2D6A8F) at a point inside the window, away from
-  # the label and the button.
-  px=$(convert "$work/screen.xwd" -format "%[pixel:p{$((X + 20)),$((Y + HEIGHT - 20))}]" info:)
-  case "$px" in
-    *"45,106,143"*|*"2D6A8F"*|*"2d6a8f"*) ;;
-    *) echo "FAIL: the screenshot shows $px where the frame's background should be"; exit 1 ;;
-  esac
+  # The warm background of the game between the score and the container.
+  px=$(convert "$work/screen.xwd" -format "%[fx:int(255*p{$((X + WIDTH / 2)),$((Y + HEIGHT * 27 / 100))}.r)],%[fx:int(255*p{$((X + WIDTH / 2)),$((Y + HEIGHT * 27 / 100))}.b)]" info:)
+  r=${px%,*} b=${px#*,}
+  [ "$r" -gt "$b" ] || { echo "FAIL: the screenshot shows r=$r b=$b where the game's warm background should be"; exit 1; }
   echo "screenshot: $work/screen.png"
 else
   [ -s "$work/screen.xwd" ] || { echo "FAIL: empty screenshot"; exit 1; }
 fi
-echo "PASS: window opened, click reached the button, frame on screen"
+echo "PASS: window opened, the mouse dropped a piece, frame on screen"

@@ -7,7 +7,8 @@
 #include "engine/data/SaveFile.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/data/EasyDataHelper.h"
-#include "game/screens/ScreenCalls.h"
+#include "framework/ui/ViewController.h"
+#include "framework/ui/WindowManager.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
@@ -41,7 +42,7 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     SaveFile::SetDefaultDirectory(saveDir_.string());
     KWGameUtil::EasyDataHelper::Instance().Reload();
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
-    SHOW(KWGameUtil::WindowManager::Clear());
+    KWGameUtil::WindowManager::Clear();
     SceneLoader::LoadSceneNow("Scenes/Main");
     harness_.Step(2);
 }

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/screens/ScreenCalls.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
@@ -198,9 +197,7 @@ TEST(PlayField, MergingToLevelNineOpensTheNewEmojiScreenEveryTime) {
         f.Spawn(8, {120, Rest(115), 0});
         f.h().RunFor(0.5);
         EXPECT_EQ(MergeNewEmojiView::emojiIndex, 9);
-        if (FACEFALL_HAS_SCREENS) {
-            EXPECT_TRUE(IsOpen(f, ViewName::MERGE_NEW_EMOJI_VIEW)) << "round " << round;
-        }
+        EXPECT_TRUE(IsOpen(f, ViewName::MERGE_NEW_EMOJI_VIEW)) << "round " << round;
         for (Emoji* e : f.Pieces())
             if (e->EmojiIndex() == 9) Destroy(&e->gameObject());
         f.h().Step();
@@ -241,9 +238,7 @@ TEST(PlayField, ALandedPieceOnTheLineEndsTheGameOnceAfterTwoSeconds) {
     const double t0 = f.h().time();
     ASSERT_TRUE(f.h().RunUntil([&] { return f.game().IsGameOver(); }, 400));
     EXPECT_NEAR(f.h().time() - t0, 2.0, 0.05);
-    if (FACEFALL_HAS_SCREENS) {
-        EXPECT_TRUE(IsOpen(f, ViewName::GAME_FINISH_VIEW));
-    }
+    EXPECT_TRUE(IsOpen(f, ViewName::GAME_FINISH_VIEW));
     // A second piece whose timer runs out later opens no second result screen.
     Shelf(f, 300, 100);
     Emoji* second = f.Spawn(5, {300, 185, 0});
@@ -251,7 +246,7 @@ TEST(PlayField, ALandedPieceOnTheLineEndsTheGameOnceAfterTwoSeconds) {
     second->SetHasLanded(true);
     second->CountDownLineTime();
     f.h().RunFor(2.5);
-    EXPECT_EQ(Count(f.OpenScreens(), "GameFinishView"), FACEFALL_HAS_SCREENS ? 1 : 0);
+    EXPECT_EQ(Count(f.OpenScreens(), "GameFinishView"), 1);
 }
 
 TEST(PlayField, LeavingTheLineRefillsTheTimerAndFallingThroughStartsNone) {

@@ -1,0 +1,158 @@
+#include "game/GameState.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/CameraView.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiModule.h"
+#include "framework/ui/ViewController.h"
+#include "framework/ui/WindowManager.h"
+#include "game/SoundController.h"
+#include "game/UserDataController.h"
+#include "game/playfield/Emoji.h"
+#include "game/playfield/GameViewController.h"
+#include "game/screens/ViewName.h"
+
+#include <fstream>
+
+using namespace engine;
+using Json = nlohmann::json;
+
+namespace GameState {
+namespace {
+Json Point(Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
+
+std::string LabelText(Transform* root, const char* path) {
+    Transform* t = root ? root->Find(path) : nullptr;
+    TextLabel* l = t ? t->gameObject().GetComponent<TextLabel>() : nullptr;
+    return l ? l->GetText() : std::string();
+}
+
+const char* const kViewNames[] = {KWGameUtil::ViewName::GAME_VIEW, KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW,
+                                  KWGameUtil::ViewName::SETTING_VIEW, KWGameUtil::ViewName::GAME_FINISH_VIEW,
+                                  KWGameUtil::ViewName::RATE_VIEW,
+                                  KWGameUtil::ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
+
+/// Root canvases bottom first.
+std::vector<Canvas*> Windows() {
+    Engine* e = Engine::Current();
+    if (!e) return {};
+    return e->GetModule<UiModule>().SortedCanvases();
+}
+} // namespace
+
+Vec2 WorldToPixels(Vec3 world) {
+    const Vec3 s = MainCameraView().WorldToScreenPoint(world);
+    return {s.x, float(Screen::Height()) - s.y};
+}
+
+Vec3 PixelsToLocal(Vec2 pixels, const Transform& space) {
+    const CameraView view = MainCameraView();
+    const Vec3 w = view.ScreenToWorldPoint({pixels.x, float(Screen::Height()) - pixels.y}, space.position().z);
+    Vec3 local = space.InverseTransformPoint(w);
+    local.z = 0;
+    return local;
+}
+
+Vec2 ScreenCentre(const GameObject& object) {
+    const Transform& t = object.transform();
+    Canvas* canvas = nullptr;
+    for (const Transform* p = &t; p && !canvas; p = p->parent()) canvas = p->gameObject().GetComponent<Canvas>();
+    const Vec3 centre = t.HasRect() ? t.TransformPoint({t.rect().center().x, t.rect().center().y, 0}) : t.position();
+    if (canvas && canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay) {
+        const Vec3 s = canvas->WorldToScreen().Apply(centre);
+        return {s.x, float(Screen::Height()) - s.y};
+    }
+    return WorldToPixels(centre);
+}
+
+std::vector<std::string> OpenScreens() {
+    std::vector<std::string> out;
+    for (Canvas* window : Windows())
+        for (Transform* child : window->transform().children())
+            for (const char* name : kViewNames) {
+auto view = KWGameUtil::WindowManager::GetView(name);
+                if (view && view.Get() == &child->gameObject() && !view->IsDestroyQueued()) out.push_back(name);
+            }
+    return out;
+}
+
+GameObject* FindTopmost(const std::string& name) {
+    auto windows = Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        // Depth first, last children (drawn on top) first.
+        std::vector<Transform*> stack{&(*it)->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            GameObject& o = t->gameObject();
+            if (!o.activeInHierarchy() || o.IsDestroyQueued()) continue;
+            if (o.Name() == name) return &o;
+            for (Transform* c : t->children()) stack.push_back(c);
+        }
+    }
+    if (Engine* e = Engine::Current()) return e->scene().Find(name);
+    return nullptr;
+}
+
+Json Build() {
+    Engine* e = Engine::Current();
+    GameViewController& game = GameViewController::Instance();
+    auto& data = UserDataController::Instance();
+    Json j;
+    j["frame"] = e ? e->frameCount() : 0;
+    j["time"] = e ? e->gameTime() : 0.0;
+    j["score"] = game.curScore;
+    j["bestScore"] = game.GetBestScore();
+    j["gameOver"] = game.isGameOver;
+    j["onBoom"] = game.onBoom;
+    j["onHeart"] = game.onHeart;
+    j["boomCount"] = data.BackpackData ? data.BackpackData->BoomBtnCount : 0;
+    j["heartCount"] = data.BackpackData ? data.BackpackData->HeartBtnCount : 0;
+    j["music"] = data.SettingData ? data.SettingData->IsMusicOn() : true;
+    j["sound"] = data.SettingData ? data.SettingData->IsSoundOn() : true;
+
+    Json pieces = Json::array();
+    const Transform* current = game.AllEmojis.empty() ? nullptr : game.AllEmojis.back().trans.Get();
+    for (const WatermelonEmojiInfo& info : game.AllEmojis) {
+        if (!info.trans || info.trans->gameObject().IsDestroyQueued()) continue;
+        Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>();
+        if (!emoji) continue;
+        const Vec2 p = WorldToPixels(info.trans->position());
+        pieces.push_back({{"level", emoji->EmojiIndex()}, {"x", p.x}, {"y", p.y}, {"landed", emoji->HasLanded()},
+                          {"heart", emoji->IsHeart()}, {"dropped", info.isDropped},
+                          {"current", info.trans.Get() == current}});
+    }
+    j["pieces"] = pieces;
+
+    Json container = Json::object();
+    if (Transform* c = game.mEmojiParent.Get()) {
+        const auto corners = c->GetWorldCorners();
+        const Vec2 lo = WorldToPixels(corners[0]), hi = WorldToPixels(corners[2]);
+        container = {{"left", lo.x}, {"right", hi.x}, {"top", hi.y}, {"bottom", lo.y},
+                     {"spawn", Point(WorldToPixels(c->TransformPoint(game.watermelonOriginLocalPos)))}};
+    }
+    j["container"] = container;
+    j["screens"] = OpenScreens();
+    Transform* root = game.ViewRoot();
+    j["labels"] = {{"ScoreText", LabelText(root, "ScoreText")},
+                   {"BestScoreText", LabelText(root, "BestScoreText")},
+                   {"BoomButton/CountText", LabelText(root, "BoomButton/CountText")},
+                   {"HeartButton/CountText", LabelText(root, "HeartButton/CountText")}};
+    j["sounds"] = SoundController::TakePlayedCues();
+    return j;
+}
+
+bool Write(const std::string& file) {
+    std::ofstream out(file);
+    if (!out) {
+        Log::Error("state: cannot write " + file);
+        return false;
+    }
+    out << Build().dump(2) << "\n";
+    return bool(out);
+}
+
+} // namespace GameState

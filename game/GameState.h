@@ -1,0 +1,43 @@
+#pragma once
+// The play state as JSON, for automated runs (the state dump of scripts), tests and bots.
+// Positions are framebuffer pixels with the origin at the top-left, as in a screenshot.
+//
+//   {"frame", "time", "score", "bestScore", "gameOver", "onBoom", "onHeart", "boomCount",
+//    "heartCount", "music", "sound",
+//    "pieces": [{"level", "x", "y", "landed", "heart", "dropped", "current"}],
+//    "container": {"left", "right", "top", "bottom", "spawn": {"x", "y"}},
+//    "screens": [names of the open screens, bottom to top],
+//    "labels": {"ScoreText", "BestScoreText", "BoomButton/CountText", "HeartButton/CountText"},
+//    "sounds": [cues played since the previous state]}
+
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace GameState {
+
+/// Builds the state; takes the cues played since the previous call.
+nlohmann::json Build();
+/// Writes Build() to a file; false (and a log line) when it cannot be written.
+bool Write(const std::string& file);
+
+/// A point in world space → framebuffer pixels, top-left origin, through the main camera.
+engine::Vec2 WorldToPixels(engine::Vec3 world);
+/// Framebuffer pixels (top-left origin) → a point in `space`'s local coordinates at its depth.
+engine::Vec3 PixelsToLocal(engine::Vec2 pixels, const engine::Transform& space);
+/// Centre of an object's rectangle (or its position) in framebuffer pixels, top-left origin.
+engine::Vec2 ScreenCentre(const engine::GameObject& object);
+/// The view names of the open screens, bottom to top.
+std::vector<std::string> OpenScreens();
+/// First active object of that name, searching the topmost canvas window first.
+engine::GameObject* FindTopmost(const std::string& name);
+
+} // namespace GameState
