@@ -1,0 +1,74 @@
+// Starting the game: saved data, a first run, a broken save file, other screen heights.
+#include "support/GameFixture.h"
+
+#include "engine/core/Engine.h"
+#include "game/GameState.h"
+#include "game/UserDataController.h"
+#include "game/playfield/GameViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using facefall::test::GameFixture;
+
+TEST(StartUp, ShowsTheSavedValuesBeforeTheFirstMove) {
+    GameFixture f({.saveJson = R"({"USER_BEST_SCORE": 321, "BOOM_BUTTON_COUNT": 4, "HEART_BUTTON_COUNT": 2,
+                                  "VELKOR_SETTING_MUISC": false, "VELKOR_SETTING_SOUND": true})"});
+    const auto state = GameState::Build();
+    EXPECT_EQ(state["labels"]["ScoreText"], "0");
+    EXPECT_NE(state["labels"]["BestScoreText"].get<std::string>().find("321"), std::string::npos);
+    EXPECT_EQ(state["labels"]["BoomButton/CountText"], "4");
+    EXPECT_EQ(state["labels"]["HeartButton/CountText"], "2");
+    EXPECT_EQ(state["music"], false);
+    EXPECT_EQ(state["screens"], nlohmann::json::array({"GameView/GameView"}));
+    ASSERT_EQ(state["pieces"].size(), 1u);
+    EXPECT_EQ(state["pieces"][0]["level"], 1);
+    EXPECT_EQ(state["pieces"][0]["current"], true);
+}
+
+TEST(StartUp, FirstRunAndBrokenSaveFileStartWithDefaultsAndKeepTheBrokenFileAside) {
+    for (const char* save : {"", "{\"USER_BEST_SCORE\": 5", "\x01\x02 not json at all"}) {
+        GameFixture f({.saveJson = save});
+        auto& data = UserDataController::Instance();
+        EXPECT_EQ(data.GameRecordData->UserBestScore, 0);
+        EXPECT_EQ(data.BackpackData->BoomBtnCount, 0);
+        EXPECT_EQ(data.BackpackData->HeartBtnCount, 0);
+        EXPECT_TRUE(data.SettingData->IsMusicOn());
+        EXPECT_TRUE(data.SettingData->IsSoundOn());
+        EXPECT_EQ(f.game().AllEmojis.size(), 1u) << "the game runs";
+        int aside = 0;
+        for (auto& entry : std::filesystem::directory_iterator(f.saveDir()))
+            if (entry.path().filename().string().rfind("save.json.corrupt-", 0) == 0) ++aside;
+        EXPECT_EQ(aside, *save ? 1 : 0) << "a broken file is kept, not lost: \"" << save << "\"";
+    }
+}
+
+TEST(StartUp, SpawnPointSitsInTheContainersTopBandOnTallerPhones) {
+    for (int height : {1920, 2340, 2436}) {
+        GameFixture f({.width = 1080, .height = height, .saveJson = ""});
+        const engine::Vec3 container = f.game().mEmojiParent->localPosition();
+        EXPECT_NEAR(f.game().watermelonOriginLocalPos.y - container.y, height / 4.5f, 1e-3f);
+        const auto c = GameState::Build()["container"];
+        const float spawnY = c["spawn"]["y"], top = c["top"], bottom = c["bottom"];
+        EXPECT_GT(spawnY, top) << height << ": below the container's upper edge";
+        EXPECT_LT(spawnY, top + 0.25f * (bottom - top)) << height << ": in its top band";
+        EXPECT_LE(c["left"].get<float>(), 0.5f);
+        EXPECT_GE(c["right"].get<float>(), 1079.5f) << "the container spans the screen: no drop can miss it";
+    }
+}
+
+TEST(StartUp, APieceDroppedAtTheScreenEdgeStaysInTheContainer) {
+    GameFixture f;
+    for (float x : {0.f, 1079.f}) {
+        f.DropAt(x);
+        f.h().RunFor(3);
+    }
+    const auto state = GameState::Build();
+    for (const auto& p : state["pieces"]) {
+        if (!p["dropped"]) continue;
+        EXPECT_GE(p["x"].get<float>(), state["container"]["left"].get<float>());
+        EXPECT_LE(p["x"].get<float>(), state["container"]["right"].get<float>());
+        EXPECT_LE(p["y"].get<float>(), state["container"]["bottom"].get<float>());
+    }
+}
