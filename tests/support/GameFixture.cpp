@@ -42,7 +42,8 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     SaveFile::SetDefaultDirectory(saveDir_.string());
     KWGameUtil::EasyDataHelper::Instance().Reload();
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
-    KWGameUtil::WindowManager::Clear();
+    KWGameUtil::WindowManager::ResetForTests();
+    KWGameUtil::ViewController::ResetForTests();
     SceneLoader::LoadSceneNow("Scenes/Main");
     harness_.Step(2);
 }
