@@ -3,6 +3,7 @@
 #include "engine/assets/FieldStruct.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UiTweens.h"
 
 #include <algorithm>
 #include <array>
@@ -24,8 +25,7 @@ float FadeEnd(float endAlpha) { return endAlpha < 0 ? 1.f : endAlpha; }
 
 template <class G>
 Tween FadeGraphic(G& g, float endAlpha, float seconds) {
-    return Tweens::To<float>(
-        &g, [&g] { return g.color.a; }, [&g](const float& a) { g.color.a = a; }, endAlpha, seconds);
+    return engine::UiTweens::Fade(g, endAlpha, seconds);
 }
 
 } // namespace
@@ -128,8 +128,7 @@ Tween SingleTween::BuildTween() {
         if (!canvasGroup) return {};
         engine::CanvasGroup& g = *canvasGroup;
         g.alpha = startAlpha;
-        t = Tweens::To<float>(
-            &g, [&g] { return g.alpha; }, [&g](const float& a) { g.alpha = a; }, FadeEnd(endAlpha), tweenTime);
+        t = engine::UiTweens::Fade(g, FadeEnd(endAlpha), tweenTime);
         break;
     }
     case TweenType::TextMeshPropTween: {

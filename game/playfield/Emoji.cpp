@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "game/SoundController.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/MergeLiquid.h"
@@ -20,13 +21,6 @@ FACEFALL_COMPONENT(Emoji) {
         .Field("mEmojiIcon", &Emoji::mEmojiIcon)
         .Field("mAimImage", &Emoji::mAimImage);
 }
-
-namespace {
-Tween FadeImage(Image& img, float alpha, float seconds) {
-    return Tweens::To<float>(
-        &img, [&img] { return img.color.a; }, [&img](const float& a) { img.color.a = a; }, alpha, seconds);
-}
-} // namespace
 
 void Emoji::Start() {
     mHeartStreams.clear();
@@ -49,7 +43,7 @@ void Emoji::SetTailActive(bool act) {
     mTailImage->gameObject().SetActive(act);
     if (act) {
         mTailImage->color.a = 0;
-        FadeImage(*mTailImage, 1, 0.5f);
+        UiTweens::Fade(*mTailImage, 1, 0.5f);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiTweens.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
@@ -327,12 +328,9 @@ void GameViewController::PlayWarning() {
     Host(CoroutineUtils::LoopAction(6, 0.33333334f, [this] {
         Image* img = ComponentAt<Image>(ViewRoot(), "WarningLine");
         if (!img) return;
-        auto fade = [](Image* i, float to) {
-            return Tweens::To<float>(i, [i] { return i->color.a; }, [i](const float& a) { i->color.a = a; }, to, BLINK);
-        };
         Ref<Image> ref(img);
-        fade(img, 1).OnComplete([ref, fade] {
-            if (ref) fade(ref.Get(), 0);
+        UiTweens::Fade(*img, 1, BLINK).OnComplete([ref, BLINK] {
+            if (ref) UiTweens::Fade(*ref, 0, BLINK);
         });
     }, true));
 }

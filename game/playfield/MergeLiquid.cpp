@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 
 using namespace engine;
 
@@ -23,8 +24,7 @@ Routine MergeLiquid::Play(Vec3 localPos, Vec2 size, float delay) {
         co_return;
     }
     Ref<GameObject> self(&gameObject());
-    Tweens::To<float>(
-        image, [image] { return image->color.a; }, [image](const float& a) { image->color.a = a; }, 0.f, FADE_SECONDS)
+    UiTweens::Fade(*image, 0, FADE_SECONDS)
         .SetEase(Ease::InQuint)
         .OnComplete([self] {
             if (self) Destroy(self.Get());
