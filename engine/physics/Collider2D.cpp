@@ -101,8 +101,9 @@ void Collider2D::CreateFixture() {
     fixture_ = body->CreateFixture(&def);
     if (attached_) attached_->ApplyMass();
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
-    // Bodies asleep under a new static shape or trigger would never notice it.
-    world_->WakeInside(fixture_->GetAABB(0));
+    // Bodies asleep under a new static shape or trigger would never notice it. A switched-off
+    // body's fixtures have no broad-phase proxy (and so no bounds) until it is switched on.
+    if (body->IsEnabled()) world_->WakeInside(fixture_->GetAABB(0));
 }
 
 void Collider2D::DestroyFixture() {
@@ -126,7 +127,7 @@ void Collider2D::Follow() {
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle) &&
             (bp.x != p.x || bp.y != p.y || ownBody_->GetAngle() != angle)) {
             ownBody_->SetTransform({p.x, p.y}, angle);
-            world_->WakeInside(fixture_->GetAABB(0));
+            if (ownBody_->IsEnabled()) world_->WakeInside(fixture_->GetAABB(0));
         }
     }
     Reshape();

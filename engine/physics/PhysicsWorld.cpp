@@ -106,7 +106,7 @@ void PhysicsWorld::FollowTransforms() {
         b->SetTransform({p.x, p.y}, angle);
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
         else
-            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) WakeInside(f->GetAABB(0));
+            for (b2Fixture* f = b->GetFixtureList(); f && b->IsEnabled(); f = f->GetNext()) WakeInside(f->GetAABB(0));
     }
     for (Collider2D* c : colliders_) c->Follow();
 }
