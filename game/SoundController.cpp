@@ -55,6 +55,7 @@ void SoundController::StopGameBgMusic() {
 
 int SoundController::PlaySound(const std::string& soundName, bool loop, float volume, bool ignoreDup) {
     if (!Settings().IsSoundOn()) return -1;
+    if (playedCues.size() >= MAX_RECORDED_CUES) playedCues.erase(playedCues.begin());
     playedCues.push_back(soundName);
     return HQSound::PlaySound(soundName, loop, volume, ignoreDup);
 }

@@ -51,8 +51,10 @@ public:
     int PlayDropHeart();
 
     /// The cues played (sound switch on) since the last call, oldest first; for the state
-    /// dump of automated runs and for tests.
+    /// dump of automated runs and for tests. Only the last MAX_RECORDED_CUES are kept, so a
+    /// long run that never asks does not grow the list without end.
     static std::vector<std::string> TakePlayedCues();
+    static constexpr size_t MAX_RECORDED_CUES = 256;
 
 private:
     friend class KWGameUtil::Singleton<SoundController>;

@@ -72,6 +72,23 @@ TEST_F(SoundControllerTest, WithTheSoundSwitchOffNoCuePlaysAndOnAgainTheNextOneI
     EXPECT_GT(Peak(NextFrame()), 0.4f);
 }
 
+TEST_F(SoundControllerTest, PlayedCuesAreRecordedOnlyWhileTheSwitchIsOnAndStayBounded) {
+    SoundController::TakePlayedCues();
+    sounds.PlayDrop();
+    SoundController::ChangeSoundState(false);
+    sounds.PlayBoom();
+    SoundController::ChangeSoundState(true);
+    sounds.PlayMergeCombo(4);
+    EXPECT_EQ(SoundController::TakePlayedCues(), (std::vector<std::string>{"drop", "Combo_4"}));
+    EXPECT_TRUE(SoundController::TakePlayedCues().empty());
+
+    for (size_t i = 0; i < SoundController::MAX_RECORDED_CUES + 10; ++i) sounds.PlayMergeCombo(int(i));
+    auto cues = SoundController::TakePlayedCues();
+    ASSERT_EQ(cues.size(), SoundController::MAX_RECORDED_CUES);
+    EXPECT_EQ(cues.back(), "Combo_" + std::to_string(SoundController::MAX_RECORDED_CUES + 9)) << "the newest kept";
+    SoundManager::ReleaseAll();
+}
+
 TEST_F(SoundControllerTest, ComboCuesAppendTheComboNumber) {
     const int id = sounds.PlayMergeCombo(2);
     ASSERT_TRUE(HQSound::GetAudio(id));
