@@ -82,6 +82,7 @@ TEST_F(SoundControllerTest, PlayedCuesAreRecordedOnlyWhileTheSwitchIsOnAndStayBo
     EXPECT_EQ(SoundController::TakePlayedCues(), (std::vector<std::string>{"drop", "Combo_4"}));
     EXPECT_TRUE(SoundController::TakePlayedCues().empty());
 
+    facefall::test::LogCapture quiet; // most of these combo numbers have no clip
     for (size_t i = 0; i < SoundController::MAX_RECORDED_CUES + 10; ++i) sounds.PlayMergeCombo(int(i));
     auto cues = SoundController::TakePlayedCues();
     ASSERT_EQ(cues.size(), SoundController::MAX_RECORDED_CUES);
@@ -172,4 +173,24 @@ TEST_F(SoundControllerTest, PreloadFillsTheCacheSoLaterPlaysNeedNoFiles) {
     EXPECT_GE(sounds.PlayMergeCombo(12), 0);
     EXPECT_GE(sounds.PlayDropHeart(), 0);
     EXPECT_GT(Peak(NextFrame()), 0.4f);
+}
+
+TEST_F(SoundControllerTest, EveryCueOfTheBuiltAssetFolderLoads) {
+    const std::filesystem::path built = std::filesystem::path(FACEFALL_BINARY_DIR) / "assets";
+    if (!std::filesystem::exists(built / "Sounds")) GTEST_SKIP() << "the asset folder has not been built";
+    engine::Resources::SetRoot(built.string());
+    engine::Resources::ClearCache();
+    facefall::test::LogCapture log;
+    SoundController::PreloadAll();
+    EXPECT_TRUE(log.entries.empty()) << log.entries.front().message;
+    std::vector<std::string> names{"background_music", "button_tap", "merge", "merge_watermelon",
+                                   "drop", "drop_heart", "boom"};
+    for (int i = 1; i <= 12; ++i) names.push_back("Combo_" + std::to_string(i));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        auto clip = HQSound::GetAudioClip(name);
+        ASSERT_TRUE(clip);
+        EXPECT_GT(clip->length(), 0.02);
+    }
+    EXPECT_GT(HQSound::GetAudioClip("background_music")->length(), 2.0) << "long enough to fade in";
 }
