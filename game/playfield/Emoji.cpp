@@ -4,15 +4,19 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "game/SoundController.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/MergeLiquid.h"
+#include "game/tools/HeartTail.h"
 
 using namespace engine;
 
@@ -135,13 +139,111 @@ void Emoji::OnDestroy() {
     Tweens::Kill(&transform());
     if (mTailImage) Tweens::Kill(mTailImage.Get());
     if (mAimImage) Tweens::Kill(mAimImage.Get());
+    // A heart's trail and stream end with the heart, wherever it goes.
+    ActiveHeartParticle(false);
+    ActiveHeartStreamParticle(false);
 }
 
-// The heart and bomb visuals belong to the tools; without them a piece is never a heart
-// and shows no aim.
-void Emoji::BecomeHeart() {}
-void Emoji::BecomeOriginEmoji() {}
-void Emoji::ActiveHeartStreamParticle(bool) {}
-void Emoji::ActiveHeartParticle(bool) {}
-void Emoji::ShowBoomHeartParticle() {}
-void Emoji::BecomeBoom(bool) {}
+// --- heart and bomb tools ---
+
+namespace {
+/// An effect copied from a template at a world point (depth 0), not parented; none with a
+/// log line when the template is missing.
+Ref<GameObject> SpawnEffectAt(const char* path, Vec3 world) {
+    auto tmpl = Resources::Load<ObjectTemplate>(path);
+    if (!tmpl) {
+        Log::Error(std::string("heart: no effect template ") + path);
+        return {};
+    }
+    Ref<GameObject> effect = Instantiate(*tmpl);
+    if (!effect) return {};
+    effect->transform().SetPosition({world.x, world.y, 0});
+    effect->transform().SetLocalScale({1, 1, 1});
+    return effect;
+}
+
+void DestroyLater(Ref<GameObject> object, float seconds) {
+    Tweens::DelayedCall(seconds, [object] {
+        if (object) Destroy(object.Get());
+    });
+}
+} // namespace
+
+void Emoji::ChangeFace(const char* sprite, bool heart) {
+    Transform& t = transform();
+    // A face change still under way (or the scale-in of a new piece) gives way to this one.
+    Tweens::Kill(&t);
+    Ref<Emoji> self(this);
+    std::string path = sprite;
+    Tweens::Scale(t, 0.f, 0.1f).OnComplete([self, path, heart] {
+        if (!self) return;
+        auto face = Resources::Load<Sprite>(path);
+        if (self->mEmojiIcon) self->mEmojiIcon->sprite = face;
+        if (Image* root = self->gameObject().GetComponent<Image>()) {
+            root->sprite = face;
+            root->SetNativeSize();
+        }
+        self->InitTail();
+        self->isHeart = heart;
+        Tweens::Scale(self->transform(), 1.f, 0.3f).SetEase(Ease::OutBack);
+    });
+}
+
+void Emoji::BecomeHeart() { ChangeFace(HEART_SPRITE, true); }
+
+void Emoji::BecomeOriginEmoji() {
+    ChangeFace((std::string(GameViewController::EMOJI_SPRITE_PREFIX) + std::to_string(emojiIndex)).c_str(), false);
+}
+
+void Emoji::ActiveHeartStreamParticle(bool act) {
+    if (act) {
+        if (Ref<GameObject> stream = SpawnEffectAt(HEART_STREAM_TEMPLATE, transform().position()))
+            mHeartStreams.emplace_back(&stream->transform());
+        return;
+    }
+    for (Ref<Transform>& stream : mHeartStreams) {
+        if (!stream) continue;
+        if (auto* particles = stream->gameObject().GetComponent<ParticleSystem>()) particles->Stop();
+        DestroyLater(Ref<GameObject>(&stream->gameObject()), HEART_EFFECT_SECONDS);
+    }
+    mHeartStreams.clear();
+}
+
+void Emoji::ActiveHeartParticle(bool act) {
+    if (act) {
+        Ref<GameObject> trail = SpawnEffectAt(HEART_TAIL_TEMPLATE, transform().position());
+        if (!trail) return;
+        ParticleSystem* particles = trail->GetComponent<ParticleSystem>();
+        if (particles) particles->Stop();
+        if (auto* tail = trail->GetComponent<HeartTail>()) tail->InitHeartTail(&transform());
+        Ref<ParticleSystem> ref(particles);
+        Tweens::DelayedCall(0.1f, [ref] {
+            if (ref) ref->Play();
+        });
+        if (particles) mHeartParticleSys.emplace_back(particles);
+        return;
+    }
+    for (Ref<ParticleSystem>& particles : mHeartParticleSys) {
+        if (!particles) continue;
+        if (auto* tail = particles->gameObject().GetComponent<HeartTail>()) tail->DestroySelf();
+    }
+    mHeartParticleSys.clear();
+}
+
+void Emoji::ShowBoomHeartParticle() {
+    if (Ref<GameObject> poof = SpawnEffectAt(HEART_POOF_TEMPLATE, transform().position()))
+        DestroyLater(poof, HEART_EFFECT_SECONDS);
+}
+
+void Emoji::BecomeBoom() { ShowAim(); }
+
+void Emoji::ShowAim() {
+    if (!mAimImage) return;
+    Image& aim = *mAimImage;
+    aim.gameObject().SetActive(true);
+    aim.color.a = 0;
+    Ref<Image> ref(&aim);
+    UiTweens::Fade(aim, 1, 0.3f).OnComplete([ref] {
+        if (ref) UiTweens::Fade(*ref, 0, 0.2f);
+    });
+}

@@ -71,16 +71,36 @@ public:
     }
 
     // Heart tool.
+    static constexpr const char* HEART_SPRITE = "Images/Icons/heart_icon";
+    static constexpr const char* HEART_STREAM_TEMPLATE = "Prefabs/Animation/HeartStream";
+    static constexpr const char* HEART_TAIL_TEMPLATE = "Prefabs/Animation/HeartTail";
+    static constexpr const char* HEART_POOF_TEMPLATE = "Prefabs/Animation/HeartPoof";
+    /// Seconds a stopped stream or a poof stays before its object goes.
+    static constexpr float HEART_EFFECT_SECONDS = 2.f;
+    /// Shrinks (0.1 s) and comes back as the heart joker (0.3 s, OutBack); the heart flag is
+    /// set at the end of the shrink. The collider keeps its radius.
     void BecomeHeart();
+    /// The same, back to the level's own face; the heart flag is cleared at the end of the shrink.
     void BecomeOriginEmoji();
+    /// true: a heart stream at the piece's place (it does not follow); false: every stream
+    /// stops and goes HEART_EFFECT_SECONDS later.
     void ActiveHeartStreamParticle(bool act);
+    /// true: a heart trail that follows the piece, emitting from 0.1 s on; false: every trail
+    /// stops and goes a little later.
     void ActiveHeartParticle(bool act);
+    /// The poof of a merge a heart took part in, at the piece's place, for HEART_EFFECT_SECONDS.
     void ShowBoomHeartParticle();
     // Bomb tool.
-    void BecomeBoom(bool aim);
+    /// Marks the piece as the bomb's target: the aim fades in (0.3 s) and out (0.2 s).
+    void BecomeBoom();
 
     void Start() override;
     void Update() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnDestroy() override;
+
+private:
+    void ShowAim();
+    /// Shrinks, then shows `sprite` as the piece's face with the heart flag `heart`, and grows back.
+    void ChangeFace(const char* sprite, bool heart);
 };

@@ -101,16 +101,38 @@ public:
     void RestartGame();
     void RemoveAllEmojisDurty();
 
-    // Tools. The bomb and the heart act on the same state.
+    // Tools. The bomb and the heart act on the same state; each spends a saved stock.
+    static constexpr const char* THROW_BOOM_TEMPLATE = "Prefabs/Animation/ThrowBoom";
+    static constexpr const char* BUTTON_PARTICLE_TEMPLATE = "Prefabs/Animation/ButtonParticleSystem";
+    /// Alpha of the play-field mask in bomb mode, and the seconds of its fades.
+    static constexpr float MASK_ALPHA = 0.7f;
+    static constexpr float MASK_SECONDS = 0.3f;
+    /// Bomb button: with an empty stock opens the tool reward screen for bombs; otherwise,
+    /// with more than the waiting piece in play and the heart not armed, arms or disarms.
     void OnBoomButton();
+    /// Heart button: with an empty stock opens the tool reward screen for hearts; otherwise,
+    /// with the bomb not armed, disarms (the piece gets its face back) or turns the waiting
+    /// piece into a heart. A piece already dropped is left alone.
     void OnHeartButton();
-    /// In bomb mode, aims at the piece under the pointer; called every frame by the game screen.
+    /// In bomb mode, a press on a piece other than the current one throws a bomb at it and
+    /// spends one; called every frame by the game screen. Refused with an empty stock.
     void SelectEmojiToBoom();
+    /// true: particles start lapping the bomb button; false: those running fade out and go.
     void BoomParticlePlay(bool play);
     void HeartParticlePlay(bool play);
+    /// Fades the play-field mask in (to MASK_ALPHA) or out (then deactivates it).
+    void ShowMask();
+    void HideMask();
+    /// A stock of 0 (or, from a damaged save, below) counts as empty.
+    bool IsBoomBtnEmpty() const;
+    bool IsHeartBtnEmpty() const;
+    /// One less in stock and saved; nothing when the stock is already empty.
+    void ReduceBoomBtnCount();
+    void ReduceHeartBtnCount();
     void RefreshViewBoomBtnCount();
     void RefreshViewHeartBtnCount();
-    void ReduceHeartBtnCount();
+    /// Both count labels (hearts, then bombs), after a reward.
+    void RefreshViewBtnToolsCount();
 
     /// The current piece's record (the last one), or nullptr when there is none.
     WatermelonEmojiInfo* CurrentEmoji();
@@ -124,4 +146,8 @@ private:
     GameViewController() = default;
     void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
     Emoji* MakePiece(int level);
+    /// Disarms both tools at a restart: mask hidden; the button particles go with BuildGame.
+    void DisarmTools();
+    /// Set by the press that throws a bomb, so that press's release reaches no piece.
+    bool boomTapTaken = false;
 };

@@ -1,15 +1,41 @@
 #pragma once
 // The tool reward screen: offers one more bomb or heart. The opener sets `btnType` just
-// before showing it.
+// before showing it; the screen shows that tool's picture. The video button grants one of
+// that tool at once (saved, both count labels refreshed) and closes; the close button only
+// closes. A grant does not arm the tool.
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Button;
+class Image;
+} // namespace engine
 
 namespace KWGameUtil {
-enum class BtnType { Boom = 0, Heart = 1 };
-}
+/// Kinds of tool, stored as a 32-bit integer.
+enum class BtnType : int { Boom = 0, Heart = 1 };
+} // namespace KWGameUtil
 
 class VideoGetBtnToolView : public engine::Component {
 public:
-    /// Which tool the screen offers.
+    static constexpr const char* BOOM_SPRITE = "Images/Buttons/boom_btn";
+    static constexpr const char* HEART_SPRITE = "Images/Buttons/heart_btn";
+
+    /// Which tool the screen offers; read when it starts and again at the video button's click.
     static inline KWGameUtil::BtnType btnType = KWGameUtil::BtnType::Boom;
+
+    engine::Ref<engine::Button> mCloseButton;
+    engine::Ref<engine::Button> mVideoButton;
+    /// The tool's picture.
+    engine::Ref<engine::Image> mBtnImage;
+
+    void Start() override;
+
+private:
+    void InitBtnImage();
+    void InitButtons();
+    /// Set by the first press of either button, so a second press while the screen plays its
+    /// closing tweens cannot grant the tool twice.
+    bool answered_ = false;
 };

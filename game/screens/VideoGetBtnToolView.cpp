@@ -1,0 +1,56 @@
+#include "game/screens/VideoGetBtnToolView.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "framework/ui/ViewController.h"
+#include "game/UserDataController.h"
+#include "game/playfield/GameViewController.h"
+#include "game/screens/ViewName.h"
+
+using namespace engine;
+using KWGameUtil::BtnType;
+using KWGameUtil::ViewController;
+using KWGameUtil::ViewName;
+
+FACEFALL_COMPONENT(VideoGetBtnToolView) {
+    type.Field("mCloseButton", &VideoGetBtnToolView::mCloseButton)
+        .Field("mVideoButton", &VideoGetBtnToolView::mVideoButton)
+        .Field("mBtnImage", &VideoGetBtnToolView::mBtnImage);
+}
+
+void VideoGetBtnToolView::Start() {
+    InitBtnImage();
+    InitButtons();
+}
+
+void VideoGetBtnToolView::InitBtnImage() {
+    if (!mBtnImage) return;
+    // Any other value keeps the template's picture.
+    if (btnType == BtnType::Heart) mBtnImage->sprite = Resources::Load<Sprite>(HEART_SPRITE);
+    else if (btnType == BtnType::Boom) mBtnImage->sprite = Resources::Load<Sprite>(BOOM_SPRITE);
+}
+
+void VideoGetBtnToolView::InitButtons() {
+    if (mCloseButton)
+        mCloseButton->onClick.AddListener([this] {
+            if (answered_) return;
+            answered_ = true;
+            ViewController::CloseView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW, nullptr);
+        });
+    if (mVideoButton)
+        mVideoButton->onClick.AddListener([this] {
+            if (answered_) return;
+            answered_ = true;
+            UserDataController& data = UserDataController::Instance();
+            if (data.BackpackData) {
+                if (btnType == BtnType::Heart) data.BackpackData->HeartBtnCount += 1;
+                else if (btnType == BtnType::Boom) data.BackpackData->BoomBtnCount += 1;
+            }
+            data.Save();
+            GameViewController::Instance().RefreshViewBtnToolsCount();
+            ViewController::CloseView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW, nullptr);
+        });
+}

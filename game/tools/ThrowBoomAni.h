@@ -1,0 +1,88 @@
+#pragma once
+// The thrown bomb: flies from the bomb button to the target point along an arc in 1.5 s,
+// growing to double size and back while it turns, trailing white smoke; on arrival it hides,
+// spawns the explosion and opens a blast circle for 1.2 s, then destroys itself.
+//
+// Timeline from the throw (t = 0): 0.2 s bomb mode off; 1.1 s largest; 1.5 s arrival (bomb
+// hidden, button particles removed, blast circle on, explosion spawned, completion callback);
+// 1.9 s tail particles stopped; 2.7 s bomb and blast circle gone; 3.5 s explosion gone;
+// 5.5 s smoke gone. The timers are tweens without a target, so they outlive the bomb.
+//
+// The blast circle destroys every piece it meets except one of the highest level met: at
+// each contact the lower of the kept piece and the newcomer goes; between equals the kept
+// one goes and the newcomer stays. Blasted pieces score nothing.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+class CircleCollider2D;
+class Collider2D;
+class ParticleSystem;
+} // namespace engine
+class Emoji;
+class WhiteSmokeMove;
+
+class ThrowBoomAni : public engine::Component {
+public:
+    static constexpr const char* SMOKE_TEMPLATE = "Prefabs/Animation/SmokeWhite";
+    static constexpr const char* EXPLOSION_TEMPLATE = "Prefabs/Animation/GasExplosionFire";
+    /// Points sampled along the flight curve (the start point is not among them).
+    static constexpr int PATH_POINTS = 100;
+    /// Offset of the curve's control point from the midpoint, world units.
+    static constexpr engine::Vec3 CONTROL_OFFSET{1, 4, 0};
+    static constexpr float FLIGHT_SECONDS = 1.5f;
+    static constexpr float BOOM_MODE_SECONDS = 0.2f;
+    static constexpr float GROW_SECONDS = 1.1f;
+    static constexpr float SHRINK_SECONDS = 0.4f;
+    static constexpr float PEAK_SCALE = 2.f;
+    static constexpr float SPIN_DEGREES = -270.f;
+    /// Blast circle radius in the bomb's local units (those of the pieces' sizes).
+    static constexpr float BLAST_RADIUS = 180.f;
+    static constexpr float TAIL_SECONDS = 0.4f;
+    /// The blast circle lives TAIL_SECONDS + BLAST_REST_SECONDS.
+    static constexpr float BLAST_REST_SECONDS = 0.8f;
+    static constexpr float EXPLOSION_SECONDS = 2.f;
+    static constexpr float SMOKE_SECONDS = 4.f;
+
+    /// The bomb's tail particles; set in the template.
+    engine::Ref<engine::ParticleSystem> mBoomParticleSys;
+    /// The blast circle, added on arrival.
+    engine::Ref<engine::CircleCollider2D> mCc;
+    /// Pieces the blast circle met and has not destroyed (at most one after each contact).
+    std::vector<engine::Ref<Emoji>> possibleBoomEmojis;
+
+    /// Starts the flight from where the bomb is now to `targetPos` (world); `Completed` runs
+    /// on arrival, after the blast circle is on.
+    void InitBoomMoveAni(engine::Vec3 targetPos, std::function<void()> Completed);
+
+    /// `count` points of the quadratic Bézier curve start → control → end at t = i / count,
+    /// i = 1 … count; the last is `end`.
+    static std::vector<engine::Vec3> GetBeizerList(engine::Vec3 start, engine::Vec3 control, engine::Vec3 end,
+                                                   int count);
+
+    void Start() override;
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerStay2D(engine::Collider2D& other) override;
+    void OnDestroy() override;
+
+private:
+    void InitBoomRotate();
+    void InitBoomEmoji();
+    void InitBoomTailParticle();
+    void Arrive();
+    engine::Routine BoomAndDestory();
+    void ShowBoomParticle();
+    void HideBoomTailParticle();
+    void HideBoom();
+    void BoomEmoji();
+    void OnBlastContact(engine::Collider2D& other);
+
+    engine::Ref<WhiteSmokeMove> smoke_;
+    std::function<void()> completed_;
+};
