@@ -26,9 +26,14 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
     if (!device_) device_ = std::make_unique<SilentAudioDevice>();
     // Late: after every component and other module has set this frame's volumes.
     hook_ = engine_.AddHook(Phase::LateUpdate, [this] { Step(); }, 1000);
+    // In the background the output stops and playback holds.
+    pauseHook_ = engine_.AddHook(Phase::Pause, [this] { SetPaused(engine_.paused()); });
 }
 
-AudioSystem::~AudioSystem() { engine_.RemoveHook(hook_); }
+AudioSystem::~AudioSystem() {
+    engine_.RemoveHook(hook_);
+    engine_.RemoveHook(pauseHook_);
+}
 
 void AudioSystem::Register(AudioSource* source) {
     if (sources_.size() > 64 && sources_.size() % 64 == 0) Compact();

@@ -74,6 +74,7 @@ private:
     std::vector<float> capture_;
     Ref<Transform> listener_;
     Engine::HookId hook_ = 0;
+    Engine::HookId pauseHook_ = 0;
     size_t framesMixed_ = 0;
     bool capturing_ = false;
     bool paused_ = false;

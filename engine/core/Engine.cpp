@@ -117,7 +117,11 @@ void Engine::RunFrame() {
     gCurrent = saved ? saved : this;
 }
 
-void Engine::NotifyPause(bool paused) { scene_->BroadcastPause(paused); }
+void Engine::NotifyPause(bool paused) {
+    paused_ = paused;
+    scene_->BroadcastPause(paused);
+    RunHooks(Phase::Pause);
+}
 void Engine::NotifyQuit() { scene_->BroadcastQuit(); }
 
 // --- static facades ---

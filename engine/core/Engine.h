@@ -32,7 +32,8 @@
 
 namespace engine {
 
-enum class Phase { FrameStart, Physics, UiEvents, Tweens, LateUpdate, Render, Shutdown };
+/// Pause hooks run when the application is paused or resumed (read Engine::paused()).
+enum class Phase { FrameStart, Physics, UiEvents, Tweens, LateUpdate, Render, Shutdown, Pause };
 
 struct EngineConfig {
     /// Null: the steady clock.
@@ -58,8 +59,10 @@ public:
     static Engine* Current();
 
     void RunFrame();
-    /// Tells components the application paused or resumed, or is quitting.
+    /// Tells components (and the Pause hooks) the application paused or resumed, or is quitting.
     void NotifyPause(bool paused);
+    /// The application is in the background.
+    bool paused() const { return paused_; }
     void NotifyQuit();
 
     Scene& scene() { return *scene_; }
@@ -135,6 +138,7 @@ private:
     long long frame_ = 0;
     float timeScale_ = 1;
     bool inFixedStep_ = false;
+    bool paused_ = false;
 };
 
 } // namespace engine

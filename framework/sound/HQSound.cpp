@@ -1,5 +1,7 @@
 #include "framework/sound/HQSound.h"
 
+#include "framework/assets/AssetUtils.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ComponentRegistry.h"
@@ -11,7 +13,7 @@ constexpr const char* SOUND_FOLDER = "Sounds";
 
 std::shared_ptr<engine::AudioClip> HQSound::GetAudioClip(const std::string& soundName) {
     if (auto it = audioClips.find(soundName); it != audioClips.end()) return it->second;
-    auto clip = engine::Resources::Load<engine::AudioClip>(std::string(SOUND_FOLDER) + "/" + soundName);
+    auto clip = AssetUtils::Get<engine::AudioClip>(soundName, std::string(SOUND_FOLDER));
     audioClips.emplace(soundName, clip);
     return clip;
 }
