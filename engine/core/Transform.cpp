@@ -177,9 +177,16 @@ const Affine2& Transform::localToWorld() const {
         local.ty = lp.y;
         local.zScale = scale_.z;
         local.zOffset = lp.z;
-        world_ = parent_ ? parent_->localToWorld() * local : local;
+        const Affine2 world = parent_ ? parent_->localToWorld() * local : local;
         dirty_ = false;
-        ++version_;
+        // Only a real change counts: a parent marked dirty without moving (a canvas laid out
+        // again, a sibling removed) must not make followers (physics bodies) resync.
+        if (world.a != world_.a || world.b != world_.b || world.c != world_.c || world.d != world_.d ||
+            world.tx != world_.tx || world.ty != world_.ty || world.zScale != world_.zScale ||
+            world.zOffset != world_.zOffset) {
+            world_ = world;
+            ++version_;
+        }
     }
     return world_;
 }

@@ -100,7 +100,8 @@ public:
     /// Overrides the rectangle of a root (canvases do this); parent-independent.
     void SetRootRectSize(Vec2 size);
 
-    /// Bumped whenever this transform's world placement may have changed.
+    /// Bumped whenever this transform's world placement changed (not when it was only
+    /// recomputed to the same values).
     unsigned version() const;
 
 private:

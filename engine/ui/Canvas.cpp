@@ -19,13 +19,24 @@ namespace {
 long long gCanvasSequence = 0;
 }
 
+Canvas::~Canvas() {
+    if (ui_) ui_->RemoveCanvas(this);
+}
+
 void Canvas::Awake() {
     sequence_ = ++gCanvasSequence;
-    gameObject().scene().engine().GetModule<UiModule>();
+    ui_ = &gameObject().scene().engine().GetModule<UiModule>();
     Layout();
 }
 
-void Canvas::OnEnable() { Layout(); }
+void Canvas::OnEnable() {
+    if (ui_) ui_->AddCanvas(this);
+    Layout();
+}
+
+void Canvas::OnDisable() {
+    if (ui_) ui_->RemoveCanvas(this);
+}
 
 float Canvas::scaleFactor() const {
     const CanvasScaler* s = gameObject().GetComponent<CanvasScaler>();
@@ -48,21 +59,28 @@ Canvas* Canvas::rootCanvas() {
 
 void Canvas::Layout() {
     if (!isRootCanvas()) return;
+    // Runs every frame: only values that differ are set, so an unchanged screen leaves the
+    // whole tree's world placement (and the physics bodies that follow it) untouched.
     Transform& t = transform();
     const float k = scaleFactor();
     const float w = float(Screen::Width()), h = float(Screen::Height());
-    t.SetPivot({0.5f, 0.5f});
-    t.SetRootRectSize({w / k, h / k});
-    t.SetRotation(0);
+    const Vec2 pivot{0.5f, 0.5f}, size{w / k, h / k};
+    if (t.pivot() != pivot) t.SetPivot(pivot);
+    if (!rootSized_ || t.rect().size() != size) t.SetRootRectSize(size);
+    rootSized_ = true;
+    if (t.rotation() != 0) t.SetRotation(0);
+    Vec3 scale, position;
     if (renderMode == CanvasRenderMode::ScreenSpaceCamera) {
         const CameraView view = MainCameraView();
         const float s = k / view.PixelsPerUnit();
-        t.SetLocalScale({s, s, s});
-        t.SetPosition({view.position.x, view.position.y, view.position.z + planeDistance});
+        scale = {s, s, s};
+        position = {view.position.x, view.position.y, view.position.z + planeDistance};
     } else {
-        t.SetLocalScale({k, k, k});
-        t.SetPosition({w * 0.5f, h * 0.5f, 0});
+        scale = {k, k, k};
+        position = {w * 0.5f, h * 0.5f, 0};
     }
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+    if (t.position() != position) t.SetPosition(position);
 }
 
 Affine2 Canvas::WorldToScreen() const {

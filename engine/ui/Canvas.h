@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class UiModule;
+
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 
 class Canvas : public Component {
@@ -23,8 +25,10 @@ public:
     /// Camera mode: distance in front of the camera, in world units.
     float planeDistance = 100;
 
+    ~Canvas() override;
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
     /// Places the canvas root for the current screen and camera.
     void Layout();
@@ -40,7 +44,9 @@ public:
     long long sequence() const { return sequence_; }
 
 private:
+    UiModule* ui_ = nullptr; // outlives the scene's components
     long long sequence_ = 0;
+    bool rootSized_ = false; // the rectangle has been made the screen's once
 };
 
 } // namespace engine

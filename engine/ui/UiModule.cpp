@@ -80,16 +80,31 @@ UiModule::UiModule(Engine& engine) : engine_(engine), events_(engine) {
     });
 }
 
+void UiModule::AddCanvas(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiModule::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
+std::vector<Canvas*> UiModule::ActiveCanvases() const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_)
+        if (c->IsAlive() && c->IsActiveAndEnabled()) out.push_back(c);
+    return out;
+}
+
 std::vector<Canvas*> UiModule::SortedCanvases() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : engine_.scene().FindObjectsOfType<Canvas>())
+    for (Canvas* c : ActiveCanvases())
         if (c->isRootCanvas()) out.push_back(c);
+    // The order is total (creation sequence breaks ties), so the list's own order is irrelevant.
     std::stable_sort(out.begin(), out.end(), DrawsBefore);
     return out;
 }
 
 void UiModule::LayoutAll() {
-    for (Canvas* c : engine_.scene().FindObjectsOfType<Canvas>()) c->Layout();
+    // A copy: laying out touches only transforms, but stays safe if a canvas comes or goes.
+    for (Canvas* c : ActiveCanvases()) c->Layout();
 }
 
 } // namespace engine

@@ -22,9 +22,18 @@ public:
     /// Lays out every canvas for the current screen and camera.
     void LayoutAll();
 
+    /// Canvases tell the module while they are active and enabled, so the per-frame work
+    /// needs no walk of the whole scene.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
 private:
+    /// Active and enabled canvases, in the order they were enabled.
+    std::vector<Canvas*> ActiveCanvases() const;
+
     Engine& engine_;
     EventSystem events_;
+    std::vector<Canvas*> canvases_;
 };
 
 /// Active objects of a canvas in draw order (hierarchy order, depth first).
