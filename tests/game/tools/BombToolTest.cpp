@@ -273,3 +273,33 @@ TEST(BombTool, ARestartDisarmsTheBomb) {
     EXPECT_TRUE(f.game().AllEmojis.back().isDropped) << "play goes on normally";
     EXPECT_EQ(BoomStock(), 1);
 }
+
+TEST(BombTool, FiftyThrowsAndFiftyHeartsLeaveNoObjectsBehind) {
+    GameFixture f(WithStocks(50, 50));
+    f.h().RunFor(1.0);
+    SoundController::Instance().PlayDrop(); // the sound player makes its own object at the first cue
+    f.h().Step();
+    const size_t baseline = f.h().scene().ObjectCount();
+    // Each round drops a heart at one of three spots far apart, then bombs it where it
+    // landed, so the field stays as it was and no blast reaches the next round's heart.
+    const float spots[] = {220, 540, 860};
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(TapGame(f, "HeartButton"));
+        f.h().RunFor(0.2);
+        ASSERT_TRUE(f.game().onHeart);
+        Ref<Emoji> heart(f.game().AllEmojis.back().trans->gameObject().GetComponent<Emoji>());
+        f.DropAt(spots[round % 3]);
+        f.h().RunFor(1.9);
+        ASSERT_TRUE(heart);
+        ASSERT_TRUE(TapGame(f, "BoomButton"));
+        ASSERT_TRUE(f.game().onBoom);
+        TapPiece(f, *heart);
+        f.h().RunFor(0.3);
+        ASSERT_FALSE(f.game().onBoom);
+    }
+    EXPECT_EQ(BoomStock(), 0);
+    EXPECT_EQ(HeartStock(), 0);
+    f.h().RunFor(6); // every timed removal has passed
+    EXPECT_EQ(f.h().scene().ObjectCount(), baseline);
+}

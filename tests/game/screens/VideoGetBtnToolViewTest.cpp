@@ -1,0 +1,69 @@
+// The tool reward screen, opened the ways the game screen opens it.
+#include "ScreenDriver.h"
+
+#include "../tools/ToolDriver.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/render/Sprite.h"
+#include "game/screens/VideoGetBtnToolView.h"
+#include "game/screens/ViewName.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace facefall::test;
+using KWGameUtil::ViewName;
+
+namespace {
+const std::string kReward = ViewName::VIDEO_REWARD_BTN_TOOL_VIEW;
+}
+
+TEST(VideoGetBtnToolView, TheVideoButtonGrantsOneOfTheShownToolSavesAndCloses) {
+    struct Case {
+        const char* opener;
+        int bombs, hearts;
+        const char* picture;
+        int bombsAfter, heartsAfter;
+    } cases[] = {
+        {"BoomButton", 0, 2, "Images/Buttons/boom_btn", 1, 2},
+        {"AddBoomButton", 3, 0, "Images/Buttons/boom_btn", 4, 0},
+        {"AddHeartButton", 1, 3, "Images/Buttons/heart_btn", 1, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        GameFixture f(WithStocks(c.bombs, c.hearts));
+        f.h().RunFor(0.3);
+        ASSERT_TRUE(TapGame(f, c.opener));
+        LetOpen(f);
+        Image* picture = ViewComponent<Image>(kReward, "Panel/BtnImage");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->sprite, Resources::Load<Sprite>(c.picture));
+        ASSERT_TRUE(TapView(f, kReward, "Panel/VideoButton"));
+        ASSERT_TRUE(TapView(f, kReward, "Panel/VideoButton")) << "a second tap while it closes";
+        LetClose(f);
+        EXPECT_FALSE(OpenView(kReward));
+        EXPECT_EQ(BoomStock(), c.bombsAfter);
+        EXPECT_EQ(HeartStock(), c.heartsAfter);
+        const std::string file = ReadFile(f.savePath());
+        EXPECT_NE(file.find("\"BOOM_BUTTON_COUNT\": " + std::to_string(c.bombsAfter)), std::string::npos) << file;
+        EXPECT_NE(file.find("\"HEART_BUTTON_COUNT\": " + std::to_string(c.heartsAfter)), std::string::npos);
+        EXPECT_EQ(f.Label("BoomButton/CountText"), std::to_string(c.bombsAfter));
+        EXPECT_EQ(f.Label("HeartButton/CountText"), std::to_string(c.heartsAfter));
+        EXPECT_FALSE(f.game().onBoom) << "a grant arms nothing";
+        EXPECT_FALSE(f.game().onHeart);
+    }
+}
+
+TEST(VideoGetBtnToolView, TheCloseButtonChangesNoData) {
+    GameFixture f(WithStocks(0, 0));
+    f.h().RunFor(0.3);
+    const std::string saved = ReadFile(f.savePath());
+    ASSERT_TRUE(TapGame(f, "HeartButton"));
+    LetOpen(f);
+    ASSERT_TRUE(TapView(f, kReward, "Panel/CloseButton"));
+    LetClose(f);
+    EXPECT_FALSE(OpenView(kReward));
+    EXPECT_EQ(BoomStock(), 0);
+    EXPECT_EQ(HeartStock(), 0);
+    EXPECT_EQ(ReadFile(f.savePath()), saved) << "nothing was saved";
+}
