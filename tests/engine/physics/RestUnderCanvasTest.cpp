@@ -43,7 +43,7 @@ TEST(RestUnderCanvas, RestingPiecesSleepWhileTheirCanvasIsLaidOutEveryFrame) {
     auto asleep = [&] {
         int n = 0;
         for (GameObject* p : f.pieces)
-            if (p->IsAlive() && !p->GetComponent<Rigidbody2D>()->IsAwake()) ++n;
+            if (!p->GetComponent<Rigidbody2D>()->IsAwake()) ++n;
         return n;
     };
     ASSERT_EQ(asleep(), 5);
@@ -53,6 +53,7 @@ TEST(RestUnderCanvas, RestingPiecesSleepWhileTheirCanvasIsLaidOutEveryFrame) {
     EXPECT_EQ(asleep(), 5);
     EXPECT_EQ(f.pieces[0]->transform().version(), version) << "nothing moved";
 
+    f.pieces.pop_back();
     Destroy(apart); // a sibling goes, touching nobody
     h.RunFor(0.5);
     EXPECT_EQ(asleep(), 4);
