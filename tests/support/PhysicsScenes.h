@@ -32,10 +32,24 @@ struct ContainerSpec {
     float wallThickness = 1;
 };
 
+/// How a piece's body and collider are set up beyond its size. The defaults are the layer's
+/// (a rolling piece with friction 0.4), as the game's pieces have them.
+struct PieceSetup {
+    float friction = 0.4f;
+    bool freezeRotation = false;
+};
+
+/// Pieces that slide instead of rolling, with a grippier surface. Rolling circles have no
+/// resistance against rolling, so a tall pile of them keeps creeping down along the walls
+/// and never comes to rest; these settle and sleep.
+inline constexpr PieceSetup NON_ROLLING_PIECE{0.8f, true};
+
 struct PhysicsField {
     engine::GameObject* canvas = nullptr;
     engine::GameObject* container = nullptr;
     ContainerSpec spec;
+    /// Applied to every piece added to the field from then on.
+    PieceSetup piece;
     std::vector<engine::GameObject*> pieces;
 };
 
@@ -68,7 +82,7 @@ inline PhysicsField BuildField(engine::Scene& scene, ContainerSpec spec = {}) {
 }
 
 /// A piece as the game makes one: rect width 2r in metres × 100, collider radius half the
-/// width, gravity scale 1.5, mass 1.
+/// width, gravity scale 1.5, mass 1; friction and rotation from the field's piece setup.
 inline engine::GameObject* AddPiece(PhysicsField& f, engine::Vec2 worldMetres, float radiusMetres,
                                     bool simulated = true) {
     engine::GameObject* o = f.container->scene().CreateObject("Piece", &f.container->transform());
@@ -80,7 +94,10 @@ inline engine::GameObject* AddPiece(PhysicsField& f, engine::Vec2 worldMetres, f
     auto* rb = o->AddComponent<engine::Rigidbody2D>();
     rb->SetGravityScale(1.5f);
     rb->SetSimulated(simulated);
-    o->AddComponent<engine::CircleCollider2D>()->SetRadius(width / 2);
+    rb->SetFreezeRotation(f.piece.freezeRotation);
+    auto* circle = o->AddComponent<engine::CircleCollider2D>();
+    circle->SetRadius(width / 2);
+    circle->SetFriction(f.piece.friction);
     f.pieces.push_back(o);
     return o;
 }
@@ -186,7 +203,8 @@ struct BarePile {
     std::vector<b2Body*> bodies;
 };
 
-inline BarePile BuildBarePile(const ContainerSpec& spec, const std::vector<CircleState>& circles) {
+inline BarePile BuildBarePile(const ContainerSpec& spec, const std::vector<CircleState>& circles,
+                              const PieceSetup& piece = {}) {
     BarePile p;
     p.world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
     const float t = spec.wallThickness, w = spec.width, h = spec.height;
@@ -210,13 +228,14 @@ inline BarePile BuildBarePile(const ContainerSpec& spec, const std::vector<Circl
         def.angle = c.angle;
         def.gravityScale = 1.5f;
         def.angularDamping = 0.05f;
+        def.fixedRotation = piece.freezeRotation;
         b2Body* b = p.world->CreateBody(&def);
         b2CircleShape s;
         s.m_radius = c.radius;
         b2FixtureDef fd;
         fd.shape = &s;
         fd.density = 1;
-        fd.friction = 0.4f;
+        fd.friction = piece.friction;
         b->CreateFixture(&fd);
         b2MassData md;
         b->GetMassData(&md);
