@@ -323,13 +323,12 @@ void GameViewController::PlayWarning() {
         line->gameObject().SetActive(true);
         line->color = Color(1, 1, 1, 0);
     }
-    constexpr float BLINK = 0.14285715f;
-    Host(CoroutineUtils::LoopAction(6, 0.33333334f, [this] {
+    Host(CoroutineUtils::LoopAction(WARNING_BLINKS, WARNING_BLINK_INTERVAL, [this] {
         Image* img = ComponentAt<Image>(ViewRoot(), "WarningLine");
         if (!img) return;
         Ref<Image> ref(img);
-        UiTweens::Fade(*img, 1, BLINK).OnComplete([ref, BLINK] {
-            if (ref) UiTweens::Fade(*ref, 0, BLINK);
+        UiTweens::Fade(*img, 1, WARNING_BLINK_FADE).OnComplete([ref] {
+            if (ref) UiTweens::Fade(*ref, 0, WARNING_BLINK_FADE);
         });
     }, true));
 }

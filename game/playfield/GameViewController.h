@@ -34,6 +34,11 @@ public:
     static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
     /// Seconds between a release and the next spawn.
     static constexpr float NEXT_EMOJI_DELAY = 0.51f;
+    /// The danger line blinks this many times, a third of a second apart, each blink fading
+    /// in and out over a seventh of a second.
+    static constexpr int WARNING_BLINKS = 6;
+    static constexpr float WARNING_BLINK_INTERVAL = 0.33333334f;
+    static constexpr float WARNING_BLINK_FADE = 0.14285715f;
 
     // State, in declaration order. Every piece built since the last restart: spawned pieces
     // are appended, merged pieces inserted at the front, so the last is the current piece.
