@@ -15,9 +15,9 @@ using namespace facefall::test;
 namespace {
 
 ContainerSpec PileContainer() {
-    ContainerSpec spec;
-    spec.height = 400;
-    return spec;
+    ContainerSpec desc;
+    desc.height = 400;
+    return desc;
 }
 
 std::vector<CircleState> DropRestingPile(const PieceSetup& piece) {

@@ -17,8 +17,8 @@ namespace {
 struct Builder {
     struct Pending {
         Component* component;
-        const TemplateNode::ComponentSpec* spec;
-        GameObject* templateRoot; // references resolve against the root of the template that gave the spec
+        const TemplateNode::ComponentSpec* desc;
+        GameObject* templateRoot; // references resolve against the root of the template that gave the desc
         const std::string* source;
         std::string objectPath;
     };
@@ -44,11 +44,11 @@ struct Builder {
 
     void AddComponents(GameObject& o, const TemplateNode& n, GameObject* root, const std::string& source,
                        const std::string& objectPath) {
-        for (const auto& spec : n.components) {
-            Component* c = o.AddComponent(spec.type->name);
+        for (const auto& desc : n.components) {
+            Component* c = o.AddComponent(desc.type->name);
             if (!c) continue; // cannot happen for a type the reader found; AddComponent logged it
-            if (!spec.enabled) c->SetEnabled(false);
-            pending.push_back({c, &spec, root, &source, objectPath});
+            if (!desc.enabled) c->SetEnabled(false);
+            pending.push_back({c, &desc, root, &source, objectPath});
         }
     }
 
@@ -95,12 +95,12 @@ struct Builder {
                 Transform* t = root->transform().Find(path);
                 return t ? &t->gameObject() : nullptr;
             };
-            for (const auto& [field, value] : p.spec->fields) {
+            for (const auto& [field, value] : p.desc->fields) {
                 std::string problem;
                 if (!field->set(*p.component, value, ctx, problem)) {
                     error = "template \"" + *p.source + "\": " +
                             (p.objectPath.empty() ? std::string("root object") : "object \"" + p.objectPath + "\"") +
-                            ": component \"" + p.spec->type->name + "\" field \"" + field->name + "\": " + problem;
+                            ": component \"" + p.desc->type->name + "\" field \"" + field->name + "\": " + problem;
                     return false;
                 }
             }

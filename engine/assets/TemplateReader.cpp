@@ -87,7 +87,7 @@ bool ReadRect(const Json& j, TemplateNode& n, std::string& error) {
            ReadVec2(j, "sizeDelta", n.sizeDelta, error);
 }
 
-bool ReadComponent(const Json& j, TemplateNode::ComponentSpec& spec, std::string& error) {
+bool ReadComponent(const Json& j, TemplateNode::ComponentSpec& desc, std::string& error) {
     if (!j.is_object()) {
         error = "each entry of \"components\" must be an object";
         return false;
@@ -103,8 +103,8 @@ bool ReadComponent(const Json& j, TemplateNode::ComponentSpec& spec, std::string
         error = "component \"Transform\": the transform is given by \"transform\" and \"rect\"";
         return false;
     }
-    spec.type = ComponentRegistry::Find(name);
-    if (!spec.type) {
+    desc.type = ComponentRegistry::Find(name);
+    if (!desc.type) {
         error = "unknown component type \"" + name + "\"";
         return false;
     }
@@ -113,7 +113,7 @@ bool ReadComponent(const Json& j, TemplateNode::ComponentSpec& spec, std::string
             error = "component \"" + name + "\": \"enabled\" must be true or false";
             return false;
         }
-        spec.enabled = e->get<bool>();
+        desc.enabled = e->get<bool>();
     }
     if (auto f = j.find("fields"); f != j.end()) {
         if (!f->is_object()) {
@@ -121,12 +121,12 @@ bool ReadComponent(const Json& j, TemplateNode::ComponentSpec& spec, std::string
             return false;
         }
         for (auto it = f->begin(); it != f->end(); ++it) {
-            const FieldInfo* field = spec.type->FindField(it.key());
+            const FieldInfo* field = desc.type->FindField(it.key());
             if (!field) {
                 error = "component \"" + name + "\" has no field \"" + it.key() + "\"";
                 return false;
             }
-            spec.fields.emplace_back(field, *it);
+            desc.fields.emplace_back(field, *it);
         }
     }
     return true;
@@ -234,9 +234,9 @@ bool TemplateReader::ReadNode(const Json& j, TemplateNode& n, int depth, const s
     if (auto it = j.find("components"); it != j.end()) {
         if (!it->is_array()) return fail("\"components\" must be an array");
         for (const Json& c : *it) {
-            TemplateNode::ComponentSpec spec;
-            if (!ReadComponent(c, spec, problem)) return fail(problem);
-            n.components.push_back(std::move(spec));
+            TemplateNode::ComponentSpec desc;
+            if (!ReadComponent(c, desc, problem)) return fail(problem);
+            n.components.push_back(std::move(desc));
         }
     }
     if (auto it = j.find("children"); it != j.end()) {

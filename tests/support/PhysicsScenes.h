@@ -47,7 +47,7 @@ inline constexpr PieceSetup NON_ROLLING_PIECE{0.8f, true};
 struct PhysicsField {
     engine::GameObject* canvas = nullptr;
     engine::GameObject* container = nullptr;
-    ContainerSpec spec;
+    ContainerSpec desc;
     /// Applied to every piece added to the field from then on.
     PieceSetup piece;
     std::vector<engine::GameObject*> pieces;
@@ -65,16 +65,16 @@ inline engine::GameObject* AddStaticBox(engine::Scene& scene, engine::GameObject
 
 /// A canvas root scaled to 0.01 at the origin, a container under it and its floor ("Floor")
 /// and walls.
-inline PhysicsField BuildField(engine::Scene& scene, ContainerSpec spec = {}) {
+inline PhysicsField BuildField(engine::Scene& scene, ContainerSpec desc = {}) {
     PhysicsField f;
-    f.spec = spec;
+    f.desc = desc;
     f.canvas = scene.CreateObject("Canvas");
     f.canvas->transform().EnableRect();
     f.canvas->transform().SetRootRectSize({1080, 1920});
     f.canvas->transform().SetLocalScale({1 / UNITS_PER_METRE, 1 / UNITS_PER_METRE, 1});
     f.container = scene.CreateObject("Container", &f.canvas->transform());
     f.container->transform().EnableRect();
-    const float t = spec.wallThickness, w = spec.width, h = spec.height;
+    const float t = desc.wallThickness, w = desc.width, h = desc.height;
     AddStaticBox(scene, f.container, "Floor", {0, -t / 2}, {w + 2 * t, t});
     AddStaticBox(scene, f.container, "WallLeft", {-(w + t) / 2, h / 2}, {t, h});
     AddStaticBox(scene, f.container, "WallRight", {(w + t) / 2, h / 2}, {t, h});
@@ -137,7 +137,7 @@ inline void DropPile(engine::Engine& e, PhysicsField& f, const std::vector<float
     std::mt19937 rng(seed);
     for (float r : radii) {
         const float u = float(rng() >> 8) / float(1u << 24) * 2 - 1;
-        const float x = u * std::max(0.f, f.spec.width / 2 - r);
+        const float x = u * std::max(0.f, f.desc.width / 2 - r);
         AddPiece(f, {x, PileTop(f) + r + 0.5f}, r);
         const double until = e.gameTime() + interval;
         while (e.gameTime() + 1e-9 < until) e.RunFrame();
@@ -155,7 +155,7 @@ struct PileStats {
 
 inline PileStats MeasurePile(const PhysicsField& f) {
     PileStats st;
-    const float halfW = f.spec.width / 2;
+    const float halfW = f.desc.width / 2;
     std::vector<std::pair<engine::Vec2, float>> circles;
     for (const engine::GameObject* p : f.pieces) {
         if (!p->IsAlive()) continue;
@@ -203,11 +203,11 @@ struct BarePile {
     std::vector<b2Body*> bodies;
 };
 
-inline BarePile BuildBarePile(const ContainerSpec& spec, const std::vector<CircleState>& circles,
+inline BarePile BuildBarePile(const ContainerSpec& desc, const std::vector<CircleState>& circles,
                               const PieceSetup& piece = {}) {
     BarePile p;
     p.world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    const float t = spec.wallThickness, w = spec.width, h = spec.height;
+    const float t = desc.wallThickness, w = desc.width, h = desc.height;
     auto box = [&](b2Vec2 c, b2Vec2 size) {
         b2BodyDef def;
         def.position = c;

@@ -22,9 +22,9 @@ TEST(PileSettle, HundredFiftyCirclesSettleInTheContainer) {
     for (const Case& c : cases) {
         SCOPED_TRACE("sizes " + std::to_string(c.sizeSeed) + ", drops " + std::to_string(c.dropSeed));
         Harness h;
-        ContainerSpec spec;
-        spec.height = 400; // tall enough for the whole pile
-        PhysicsField field = BuildField(h.scene(), spec);
+        ContainerSpec desc;
+        desc.height = 400; // tall enough for the whole pile
+        PhysicsField field = BuildField(h.scene(), desc);
         field.piece = NON_ROLLING_PIECE;
         DropPile(h.engine(), field, PileRadii(150, c.sizeSeed), 0.5f, c.dropSeed);
         h.RunFor(10);
