@@ -340,3 +340,36 @@ TEST(PlayField, BestScoreIsSavedOnlyWhenBeaten) {
             EXPECT_EQ(text, original) << "an equal or lower score writes nothing";
     }
 }
+
+TEST(PlayField, MergesAcceptedTogetherAreCarriedOutTwoTenthsOfASecondApart) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    // Three pairs far apart, each asked to merge in the same frame (as a chain reaction does).
+    // Each pair's pieces stand far enough apart (their squash grows them by half) not to touch.
+    struct Pair {
+        int level;
+        float x, halfGap;
+    };
+    const Pair pairs[] = {{2, -380, 90}, {5, 0, 130}, {6, 380, 150}};
+    std::vector<std::pair<Emoji*, Emoji*>> pieces;
+    for (const Pair& p : pairs)
+        pieces.push_back({f.Spawn(p.level, {p.x - p.halfGap, Rest(100), 0}), f.Spawn(p.level, {p.x + p.halfGap, Rest(100), 0})});
+    f.h().Step();
+    f.game().mergeCount = 0;
+    f.game().curScore = 0;
+    const double t0 = f.h().time();
+    for (size_t i = 0; i < pieces.size(); ++i)
+        f.game().MergeEmoji(&pieces[i].first->transform(), &pieces[i].second->transform(), pairs[i].level);
+    std::vector<std::pair<double, int>> changes{{0.0, f.game().curScore}};
+    while (f.h().time() - t0 < 0.6) {
+        f.h().Step();
+        if (f.game().curScore != changes.back().second) changes.push_back({f.h().time() - t0, f.game().curScore});
+    }
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[0].second, 2) << "the first is carried out at once";
+    EXPECT_NEAR(changes[1].first, 0.2, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(changes[1].second, 2 + 5);
+    EXPECT_NEAR(changes[2].first, 0.4, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(changes[2].second, 2 + 5 + 6);
+    EXPECT_EQ(f.game().mergeCount, 1) << "it does not fall below 1 until the next spawn";
+}
