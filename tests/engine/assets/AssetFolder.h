@@ -2,6 +2,7 @@
 // A scratch asset folder for tests: files written on demand, set as the resources root for
 // the fixture's lifetime, removed afterwards. Log lines are captured for inspection.
 
+#include "support/LogCapture.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -17,6 +18,8 @@
 namespace facefall::test {
 
 class AssetFolder {
+    LogCapture capture_; // first: everything below may log
+
 public:
     AssetFolder() {
         static std::atomic<int> counter{0};
@@ -26,10 +29,8 @@ public:
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(dir_.string());
         engine::Resources::ClearCache();
-        previousHook_ = engine::Log::SetCaptureHook([this](const engine::LogEntry& e) { log.push_back(e); });
     }
     ~AssetFolder() {
-        engine::Log::SetCaptureHook(previousHook_);
         engine::Resources::ClearCache();
         engine::Resources::SetRoot(previousRoot_);
         std::error_code ec;
@@ -45,25 +46,14 @@ public:
     }
     std::filesystem::path Dir() const { return dir_; }
 
-    int Count(engine::LogLevel level) const {
-        int n = 0;
-        for (auto& e : log) n += e.level == level;
-        return n;
-    }
-    /// Messages of the captured entries at or above Warning, joined for failure output.
-    std::string Problems() const {
-        std::string s;
-        for (auto& e : log)
-            if (e.level != engine::LogLevel::Info) s += e.message + "\n";
-        return s;
-    }
+    int Count(engine::LogLevel level) const { return capture_.Count(level); }
+    std::string Problems() const { return capture_.Problems(); }
 
-    std::vector<engine::LogEntry> log;
+    std::vector<engine::LogEntry>& log = capture_.entries;
 
 private:
     std::filesystem::path dir_;
     std::string previousRoot_;
-    engine::Log::Hook previousHook_;
 };
 
 } // namespace facefall::test

@@ -2,6 +2,7 @@
 // A fresh folder under the system's temporary directory, removed with its contents when
 // the object goes. Also captures log entries for the test's lifetime.
 
+#include "support/LogCapture.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -47,25 +48,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-/// Collects log entries while alive; restores the previous hook afterwards.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::Log::SetCaptureHook([this](const engine::LogEntry& e) { entries.push_back(e); });
-    }
-    ~LogCapture() { engine::Log::SetCaptureHook(previous_); }
-    int Count(engine::LogLevel level) const {
-        int n = 0;
-        for (auto& e : entries) n += e.level == level;
-        return n;
-    }
-
-    std::vector<engine::LogEntry> entries;
-
-private:
-    engine::Log::Hook previous_;
 };
 
 } // namespace facefall::test

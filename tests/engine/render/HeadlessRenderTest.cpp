@@ -1,4 +1,5 @@
 #include "engine/assets/Resources.h"
+#include "support/Pixels.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
@@ -20,19 +21,10 @@
 using namespace engine;
 using facefall::test::Harness;
 
+using facefall::test::PixelAt;
+using facefall::test::Rgb;
+
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(SDL_Surface* s, int x, int yUp) {
-    const int y = s->h - 1 - yUp;
-    const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
-    return {r, g, b};
-}
 
 std::shared_ptr<Sprite> Solid(int w, int h, Color c) { return Sprite::FromImage(MakeSolidImage(w, h, c)); }
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "engine/render/Sprite.h"
 #include "support/Harness.h"
 
@@ -21,13 +22,6 @@ std::vector<unsigned char> PngBytes(int w, int h) {
     std::filesystem::remove(file);
     return bytes;
 }
-
-struct LogCapture {
-    std::vector<LogEntry> entries;
-    Log::Hook previous;
-    LogCapture() { previous = Log::SetCaptureHook([this](const LogEntry& e) { entries.push_back(e); }); }
-    ~LogCapture() { Log::SetCaptureHook(previous); }
-};
 
 } // namespace
 
@@ -82,7 +76,7 @@ TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
         {"svg asked too big", {svg.begin(), svg.end()}, ".svg", tooBig},
     };
     for (const Case& c : cases) {
-        LogCapture log;
+        facefall::test::LogCapture log;
         EXPECT_FALSE(Sprite::Decode(c.bytes, c.ext, c.meta, "x")) << c.what;
         EXPECT_EQ(log.entries.size(), 1u) << c.what;
     }

@@ -1,4 +1,5 @@
 #include "framework/animation/UIDOTween.h"
+#include "support/Pixels.h"
 
 #include "engine/assets/AssetFolder.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -27,6 +28,9 @@ using facefall::test::AssetFolder;
 using facefall::test::Harness;
 namespace fs = std::filesystem;
 
+using facefall::test::PixelAt;
+using facefall::test::Rgb;
+
 namespace {
 
 // A target for the callback lists' template bindings.
@@ -48,18 +52,6 @@ void RunRealFor(Harness& h, double seconds) {
 UIDOTween* TweenOf(GameObject& view, const char* child) {
     Transform* t = view.transform().Find(child);
     return t ? t->gameObject().GetComponent<UIDOTween>() : nullptr;
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(SDL_Surface* s, int x, int yUp) {
-    const int y = s->h - 1 - yUp;
-    const Uint32 p = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-    Uint8 r, g, b, a;
-    SDL_GetRGBA(p, s->format, &r, &g, &b, &a);
-    return {r, g, b};
 }
 
 } // namespace

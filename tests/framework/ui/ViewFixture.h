@@ -3,6 +3,7 @@
 // screen templates of tests/fixtures/views; log lines are captured. An orthographic main
 // camera is made unless asked otherwise.
 
+#include "support/LogCapture.h"
 #include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -18,13 +19,14 @@ namespace facefall::test {
 enum class CameraKind { Orthographic, Perspective, None };
 
 class ViewFixture {
+    LogCapture capture_; // first: everything below may log
+
 public:
     explicit ViewFixture(CameraKind camera = CameraKind::Orthographic) {
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(FACEFALL_SOURCE_DIR "/tests/fixtures/views");
         KWGameUtil::WindowManager::ResetForTests();
         KWGameUtil::ViewController::ResetForTests();
-        previousHook_ = engine::Log::SetCaptureHook([this](const engine::LogEntry& e) { log.push_back(e); });
         if (camera != CameraKind::None) {
             engine::GameObject* cam = engine::GameObject::Create("Main Camera");
             cam->SetTag("MainCamera");
@@ -35,7 +37,6 @@ public:
     ~ViewFixture() {
         KWGameUtil::WindowManager::ResetForTests();
         KWGameUtil::ViewController::ResetForTests();
-        engine::Log::SetCaptureHook(previousHook_);
         engine::Resources::SetRoot(previousRoot_);
     }
     ViewFixture(const ViewFixture&) = delete;
@@ -50,24 +51,14 @@ public:
     }
     double realTime() { return h.engine().unscaledTime(); }
 
-    int Count(engine::LogLevel level) const {
-        int n = 0;
-        for (auto& e : log) n += e.level == level;
-        return n;
-    }
-    std::string Problems() const {
-        std::string s;
-        for (auto& e : log)
-            if (e.level != engine::LogLevel::Info) s += e.message + "\n";
-        return s;
-    }
+    int Count(engine::LogLevel level) const { return capture_.Count(level); }
+    std::string Problems() const { return capture_.Problems(); }
 
     Harness h;
-    std::vector<engine::LogEntry> log;
+    std::vector<engine::LogEntry>& log = capture_.entries;
 
 private:
     std::string previousRoot_;
-    engine::Log::Hook previousHook_;
 };
 
 } // namespace facefall::test
