@@ -56,25 +56,42 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
         else if (a == "--frames") {
             if (!value(v)) break;
-            if (!ParseNumber(v, o.frames, 1LL)) { r.error = "--frames needs a whole number of at least 1, not \"" + v + "\""; break; }
+            if (!ParseNumber(v, o.frames, 1LL)) {
+                r.error = "--frames needs a whole number of at least 1, not \"" + v + "\"";
+                break;
+            }
             framesGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) break;
-            if (!ParseNumber(v, o.seed, uint64_t(0))) { r.error = "--seed needs a whole number, not \"" + v + "\""; break; }
+            if (!ParseNumber(v, o.seed, uint64_t(0))) {
+                r.error = "--seed needs a whole number, not \"" + v + "\"";
+                break;
+            }
         } else if (a == "--resolution") {
             if (!value(v)) break;
-            if (!ParseResolution(v, o.width, o.height)) { r.error = "--resolution needs WxH (1..8192 each), not \"" + v + "\""; break; }
-        } else if (a == "--save-dir") { if (!value(o.saveDir)) break; }
-        else if (a == "--assets") { if (!value(o.assetsDir)) break; }
-        else if (a == "--script") { if (!value(o.scriptFile)) break; }
-        else if (a == "--state") { if (!value(o.stateFile)) break; }
-        else if (a == "--screenshot") { if (!value(o.screenshotFile)) break; }
-        else {
+            if (!ParseResolution(v, o.width, o.height)) {
+                r.error = "--resolution needs WxH (1..8192 each), not \"" + v + "\"";
+                break;
+            }
+        } else if (a == "--save-dir") {
+            if (!value(o.saveDir)) break;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) break;
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) break;
+        } else if (a == "--state") {
+            if (!value(o.stateFile)) break;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotFile)) break;
+        } else {
             r.error = "unknown option \"" + a + "\"";
             break;
         }

@@ -14,13 +14,12 @@ using namespace engine;
 namespace {
 struct Shape {
     const char* name;
-    int numbers;    // numeric arguments
-    bool textArg;   // one text argument (the rest of the line)
+    int numbers;  // numeric arguments
+    bool textArg; // one text argument (the rest of the line)
 };
-constexpr Shape kShapes[] = {{"wait", 1, false},  {"frames", 1, false}, {"down", 2, false},
-                             {"move", 2, false},  {"up", 2, false},     {"tap", 2, false},
-                             {"click", 0, true},  {"spawn", 3, false},  {"state", 0, true},
-                             {"screenshot", 0, true}, {"quit", 0, false}};
+constexpr Shape kShapes[] = {{"wait", 1, false}, {"frames", 1, false},    {"down", 2, false}, {"move", 2, false},
+                             {"up", 2, false},   {"tap", 2, false},       {"click", 0, true}, {"spawn", 3, false},
+                             {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false}};
 
 bool ParseNumber(const std::string& s, double& out) {
     try {
@@ -99,8 +98,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 error = "line " + std::to_string(lineNo) + ": \"wait\" needs a duration of 0 or more";
                 return false;
             }
-            if (cmd.name == "spawn" &&
-                (cmd.numbers[0] < 1 || cmd.numbers[0] > GameViewController::MAX_EMOJI_INDEX)) {
+            if (cmd.name == "spawn" && (cmd.numbers[0] < 1 || cmd.numbers[0] > GameViewController::MAX_EMOJI_INDEX)) {
                 error = "line " + std::to_string(lineNo) + ": a level is 1 to " +
                         std::to_string(GameViewController::MAX_EMOJI_INDEX);
                 return false;
@@ -126,7 +124,10 @@ bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
         } else if (n == "frames") {
             for (long long i = 0; i < (long long)c.numbers[0]; ++i) e.RunFrame();
         } else if (n == "down" || n == "move" || n == "up") {
-            Queue(e, n == "down" ? PointerAction::Down : n == "move" ? PointerAction::Move : PointerAction::Up,
+            Queue(e,
+                  n == "down"   ? PointerAction::Down
+                  : n == "move" ? PointerAction::Move
+                                : PointerAction::Up,
                   c.numbers[0], c.numbers[1]);
         } else if (n == "tap" || n == "click") {
             Vec2 p{float(c.numbers.empty() ? 0 : c.numbers[0]), float(c.numbers.size() < 2 ? 0 : c.numbers[1])};

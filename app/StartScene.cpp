@@ -7,6 +7,7 @@ using namespace engine;
 
 bool BuildStartScene(Engine&, const AppOptions&) {
     if (SceneLoader::LoadSceneNow(START_SCENE)) return true;
-    Log::Error(std::string("the start scene \"") + START_SCENE + "\" could not be loaded; is the asset folder complete?");
+    Log::Error(std::string("the start scene \"") + START_SCENE +
+               "\" could not be loaded; is the asset folder complete?");
     return false;
 }

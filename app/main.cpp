@@ -8,8 +8,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Window.h"
 #include "engine/data/SaveFile.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "game/GameState.h"
 
@@ -92,8 +92,8 @@ int RunWindow(const AppOptions& o) {
     }
     std::string error;
     // Half the framebuffer, like a phone on a desktop screen.
-    auto window = engine::Window::Open("Facefall", std::max(1, o.width / 2), std::max(1, o.height / 2), o.width,
-                                       o.height, error);
+    auto window =
+        engine::Window::Open("Facefall", std::max(1, o.width / 2), std::max(1, o.height / 2), o.width, o.height, error);
     if (!window) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());
         return 2;

@@ -45,8 +45,8 @@ BENCHMARK(BM_MixFrame)->Args({1, 0})->Args({16, 0})->Args({16, 1})->Args({32, 1}
 void BM_DecodeWav(benchmark::State& state) {
     // One second of 16-bit stereo at 44.1 kHz: decoded and converted to the mixer rate.
     const uint32_t rate = 44100, frames = rate;
-    std::vector<unsigned char> b{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                 1,   0,   2,   0};
+    std::vector<unsigned char> b{'R', 'I', 'F', 'F', 0,  0, 0, 0, 'W', 'A', 'V', 'E',
+                                 'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   2,   0};
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 255);
     };

@@ -19,8 +19,8 @@ void BM_FrameLoop(benchmark::State& state) {
     e.RunFrame();
     for (auto _ : state) e.RunFrame();
     // Seconds per updated component per frame (printed with its unit).
-    state.counters["per_component"] = benchmark::Counter(
-        double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_component"] =
+        benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace

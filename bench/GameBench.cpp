@@ -108,9 +108,12 @@ Game& SharedGame() {
         Game g;
         g.fixture = std::make_unique<GameFixture>();
         FillContainer(*g.fixture);
-        if (g.fixture->game().IsGameOver()) g.fault = "the filled container ended the game";
-        else if (PileTop(*g.fixture) >= DANGER_LINE) g.fault = "the pile reaches the danger line";
-        else if (g.fixture->Pieces().size() < 55) g.fault = "pieces merged while the pile settled";
+        if (g.fixture->game().IsGameOver())
+            g.fault = "the filled container ended the game";
+        else if (PileTop(*g.fixture) >= DANGER_LINE)
+            g.fault = "the pile reaches the danger line";
+        else if (g.fixture->Pieces().size() < 55)
+            g.fault = "pieces merged while the pile settled";
         return g;
     }();
     return game;
@@ -203,7 +206,8 @@ void Full(benchmark::State& state, bool sleep) {
     const double game = elapsed / double(steps);
     const int bareSteps = int(std::min<long long>(steps, 2000));
     const double bareStep = std::min(SecondsPerBareStep(*bare, bareSteps), SecondsPerBareStep(*bare, bareSteps));
-    state.counters["per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_bare"] = game / bareStep;
     state.counters["pieces"] = double(g->Pieces().size());
     state.counters["bodies"] = DynamicBodies(world.box2d());

@@ -30,7 +30,8 @@ std::shared_ptr<Sprite> Disc(int level) {
         for (int x = 0; x < n; ++x) {
             const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
             if (dx * dx + dy * dy <= 1)
-                px[y * (img->pitch / 4) + x] = SDL_MapRGBA(img->format, Uint8(40 * level), 200, Uint8(255 - 30 * level), 255);
+                px[y * (img->pitch / 4) + x] =
+                    SDL_MapRGBA(img->format, Uint8(40 * level), 200, Uint8(255 - 30 * level), 255);
         }
     return Sprite::FromImage(img);
 }
@@ -96,8 +97,10 @@ void RunFrames(benchmark::State& state, Renderer& renderer, bool present) {
     for (auto _ : state) {
         engine.RunFrame();
         rendering.DrawFrame();
-        if (present) renderer.Present();
-        else SDL_RenderFlush(renderer.sdl());
+        if (present)
+            renderer.Present();
+        else
+            SDL_RenderFlush(renderer.sdl());
     }
     state.counters["drawCalls"] = renderer.drawCalls();
     state.SetLabel(renderer.driverName());

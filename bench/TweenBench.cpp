@@ -50,8 +50,7 @@ void BM_TransformScaleTweensFrame(benchmark::State& state) {
         Tweens::Scale(o->transform(), 1.1f, 1.5f).SetLoops(-1, LoopType::Yoyo);
     }
     engine->RunFrame();
-    for (auto _ : state)
-        engine->RunFrame();
+    for (auto _ : state) engine->RunFrame();
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TransformScaleTweensFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -61,8 +60,7 @@ void BM_TweenChurn(benchmark::State& state) {
     auto engine = HeadlessEngine();
     const int n = int(state.range(0));
     for (auto _ : state) {
-        for (int i = 0; i < n; ++i)
-            Tweens::DelayedCall(0, [] {});
+        for (int i = 0; i < n; ++i) Tweens::DelayedCall(0, [] {});
         engine->RunFrame();
     }
     state.SetItemsProcessed(state.iterations() * n);

@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)quiet;
     std::string error;
-    auto t = engine::ObjectTemplate::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz.json",
-                                           error);
+    auto t =
+        engine::ObjectTemplate::Parse(std::string_view(reinterpret_cast<const char*>(data), size), "Fuzz.json", error);
     if (!t) return 0;
     engine::EngineConfig config;
     config.clock = std::make_unique<engine::ManualClock>();

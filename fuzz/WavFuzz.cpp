@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
         bytes.assign(data, data + size);
     std::string error;
-    auto clip = engine::AudioClip::DecodeWav(std::span<const unsigned char>(bytes.data(), bytes.size()), "fuzz", &error);
+    auto clip =
+        engine::AudioClip::DecodeWav(std::span<const unsigned char>(bytes.data(), bytes.size()), "fuzz", &error);
     if (!clip) {
         if (error.empty()) std::abort();
         return 0;

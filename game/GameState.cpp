@@ -30,10 +30,9 @@ std::string LabelText(Transform* root, const char* path) {
     return l ? l->GetText() : std::string();
 }
 
-const char* const kViewNames[] = {KWGameUtil::ViewName::GAME_VIEW, KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW,
+const char* const kViewNames[] = {KWGameUtil::ViewName::GAME_VIEW,    KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW,
                                   KWGameUtil::ViewName::SETTING_VIEW, KWGameUtil::ViewName::GAME_FINISH_VIEW,
-                                  KWGameUtil::ViewName::RATE_VIEW,
-                                  KWGameUtil::ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
+                                  KWGameUtil::ViewName::RATE_VIEW,    KWGameUtil::ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
 
 /// Root canvases bottom first.
 std::vector<Canvas*> Windows() {
@@ -73,7 +72,7 @@ std::vector<std::string> OpenScreens() {
     for (Canvas* window : Windows())
         for (Transform* child : window->transform().children())
             for (const char* name : kViewNames) {
-auto view = KWGameUtil::WindowManager::GetView(name);
+                auto view = KWGameUtil::WindowManager::GetView(name);
                 if (view && view.Get() == &child->gameObject() && !view->IsDestroyQueued()) out.push_back(name);
             }
     return out;
@@ -121,8 +120,12 @@ Json Build() {
         Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>();
         if (!emoji) continue;
         const Vec2 p = WorldToPixels(info.trans->position());
-        pieces.push_back({{"level", emoji->EmojiIndex()}, {"x", p.x}, {"y", p.y}, {"landed", emoji->HasLanded()},
-                          {"heart", emoji->IsHeart()}, {"dropped", info.isDropped},
+        pieces.push_back({{"level", emoji->EmojiIndex()},
+                          {"x", p.x},
+                          {"y", p.y},
+                          {"landed", emoji->HasLanded()},
+                          {"heart", emoji->IsHeart()},
+                          {"dropped", info.isDropped},
                           {"current", info.trans.Get() == current}});
     }
     j["pieces"] = pieces;
@@ -131,7 +134,10 @@ Json Build() {
     if (Transform* c = game.mEmojiParent.Get()) {
         const auto corners = c->GetWorldCorners();
         const Vec2 lo = WorldToPixels(corners[0]), hi = WorldToPixels(corners[2]);
-        container = {{"left", lo.x}, {"right", hi.x}, {"top", hi.y}, {"bottom", lo.y},
+        container = {{"left", lo.x},
+                     {"right", hi.x},
+                     {"top", hi.y},
+                     {"bottom", lo.y},
                      {"spawn", Point(WorldToPixels(c->TransformPoint(game.watermelonOriginLocalPos)))}};
     }
     j["container"] = container;

@@ -200,7 +200,8 @@ bool AssetBundle::ReadTable(const std::vector<unsigned char>& bytes, std::vector
     return true;
 }
 
-std::vector<unsigned char> AssetBundle::Write(const std::vector<std::pair<Entry, std::vector<unsigned char>>>& entries) {
+std::vector<unsigned char>
+AssetBundle::Write(const std::vector<std::pair<Entry, std::vector<unsigned char>>>& entries) {
     std::vector<unsigned char> out(MAGIC, MAGIC + sizeof(MAGIC));
     uint64_t payload = 0;
     for (auto& [e, bytes] : entries) payload += bytes.size();
@@ -319,7 +320,8 @@ const AssetBundle::Named* AssetBundle::Find(std::string_view name, std::type_ind
 
 std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
     if (unloaded_) {
-        Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) + "\" asked for after the bundle was unloaded");
+        Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) +
+                   "\" asked for after the bundle was unloaded");
         return nullptr;
     }
     const Named* found = Find(name, type);

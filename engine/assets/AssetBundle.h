@@ -77,8 +77,8 @@ public:
     static std::shared_ptr<BundleLoadRequest> LoadFromFileAsync(Component& host, const std::string& file);
 
     /// Checks a bundle image and lists its entries; false with `error` set when malformed.
-    static bool ReadTable(const std::vector<unsigned char>& bytes, std::vector<Entry>& entries,
-                          uint64_t& payloadStart, std::string& error);
+    static bool ReadTable(const std::vector<unsigned char>& bytes, std::vector<Entry>& entries, uint64_t& payloadStart,
+                          std::string& error);
     /// Builds a bundle image from (name, tag, bytes) entries (the packer and tests use it).
     static std::vector<unsigned char> Write(const std::vector<std::pair<Entry, std::vector<unsigned char>>>& entries);
 
@@ -146,7 +146,8 @@ template <class T>
 std::shared_ptr<AssetLoadRequest<T>> AssetBundle::LoadAssetAsync(Component& host, std::string name) {
     auto req = std::make_shared<AssetLoadRequest<T>>();
     host.StartRoutine(detail::LoadAssetsRoutine(
-        weak_from_this(), {std::move(name)}, typeid(T), [req](std::shared_ptr<void> a) { req->assets.push_back(std::static_pointer_cast<T>(a)); },
+        weak_from_this(), {std::move(name)}, typeid(T),
+        [req](std::shared_ptr<void> a) { req->assets.push_back(std::static_pointer_cast<T>(a)); },
         [req] { req->isDone = true; }));
     return req;
 }

@@ -145,8 +145,8 @@ namespace {
 const bool kRegistered = [] {
     Resources::RegisterLoader<ObjectTemplate>({".json"}, [](const AssetSource& s) -> std::shared_ptr<ObjectTemplate> {
         std::string error;
-        auto t = ObjectTemplate::Parse(
-            std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), s.file, error);
+        auto t = ObjectTemplate::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
+                                       s.file, error);
         if (!t) Log::Error("template \"" + s.file + "\": " + error);
         return t;
     });

@@ -62,8 +62,7 @@ public:
 
     /// Parses a template from JSON text; `source` names the file in messages. On failure
     /// returns nullptr and sets `error` (the message the loader logs).
-    static std::shared_ptr<ObjectTemplate> Parse(std::string_view text, const std::string& source,
-                                                 std::string& error);
+    static std::shared_ptr<ObjectTemplate> Parse(std::string_view text, const std::string& source, std::string& error);
 
     const std::string& Source() const { return source_; }
     const TemplateNode& Root() const { return root_; }

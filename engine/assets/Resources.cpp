@@ -104,8 +104,8 @@ std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, 
     std::error_code ec;
     const auto size = fs::file_size(full, ec);
     if (ec || size > Resources::MAX_FILE_BYTES) {
-        Log::Error("resources: refused \"" + rel + "\": " +
-                   (ec ? std::string("size unknown") : std::to_string(size) + " bytes is over the limit"));
+        Log::Error("resources: refused \"" + rel +
+                   "\": " + (ec ? std::string("size unknown") : std::to_string(size) + " bytes is over the limit"));
         return std::nullopt;
     }
     std::ifstream in(full, std::ios::binary);
@@ -125,8 +125,9 @@ std::shared_ptr<TextAsset> LoadText(const AssetSource& s) {
 }
 
 Store::Store() {
-    loaders.push_back({typeid(TextAsset), {".txt", ".csv", ".json"},
-                       [](const AssetSource& s) -> std::shared_ptr<void> { return LoadText(s); }});
+    loaders.push_back({typeid(TextAsset), {".txt", ".csv", ".json"}, [](const AssetSource& s) -> std::shared_ptr<void> {
+                           return LoadText(s);
+                       }});
 }
 
 /// The registered extension of `type` that `file` ends with (the longest), else its last one.
@@ -236,7 +237,8 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
     std::string file = FileOf(p, type);
     if (file.empty()) {
         bool anyLoader = std::any_of(s.loaders.begin(), s.loaders.end(), [&](auto& l) { return l.type == type; });
-        Log::Warning(anyLoader ? "resources: nothing at \"" + p + "\"" : "resources: no loader for the type of \"" + p + "\"");
+        Log::Warning(anyLoader ? "resources: nothing at \"" + p + "\""
+                               : "resources: no loader for the type of \"" + p + "\"");
         return nullptr;
     }
     auto bytes = ReadRelative(root, file, true);

@@ -69,9 +69,8 @@ struct SceneChanges {
 const bool kRegistered = [] {
     Resources::RegisterLoader<SceneAsset>({".json"}, [](const AssetSource& s) -> std::shared_ptr<SceneAsset> {
         std::string error;
-        auto scene =
-            SceneAsset::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), s.file,
-                              error);
+        auto scene = SceneAsset::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
+                                       s.file, error);
         if (!scene) Log::Error("scene \"" + s.file + "\": " + error);
         return scene;
     });

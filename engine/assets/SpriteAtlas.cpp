@@ -105,8 +105,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const AssetSource& s) {
             std::string ext = std::filesystem::path(imageFile).extension().string();
             for (auto& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
             auto whole = Sprite::Decode(*bytes, ext, {}, imagePath);
-            if (!whole) error = "its image \"" + imagePath + "\" did not decode";
-            else atlas = Parse(text, whole->image(), file.stem().string(), error);
+            if (!whole)
+                error = "its image \"" + imagePath + "\" did not decode";
+            else
+                atlas = Parse(text, whole->image(), file.stem().string(), error);
         }
     }
     if (!atlas) Log::Error("sprite atlas \"" + s.file + "\": " + error);

@@ -149,9 +149,12 @@ bool TemplateReader::ParseJson(std::string_view text, size_t maxBytes, Json& out
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -185,9 +188,9 @@ bool TemplateReader::ReadNode(const Json& j, TemplateNode& n, int depth, const s
         return fail("objects nested deeper than " + std::to_string(ObjectTemplate::MAX_DEPTH) + " levels");
     if (!j.is_object()) return fail("an object must be a JSON object");
     std::string problem;
-    if (!OnlyKeys(j, {"name", "tag", "active", "layer", "transform", "rect", "components", "children", "template",
-                      "comment"},
-                  "an object", problem))
+    if (!OnlyKeys(
+            j, {"name", "tag", "active", "layer", "transform", "rect", "components", "children", "template", "comment"},
+            "an object", problem))
         return fail(problem);
 
     if (auto it = j.find("name"); it != j.end()) {

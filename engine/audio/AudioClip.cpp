@@ -38,8 +38,10 @@ bool ReadFormat(const unsigned char* p, uint32_t size, Format& f, std::string* e
         if (size < 40) return Fail(error, "extensible format chunk too short");
         f.tag = U16(p + 24);
     }
-    if (f.tag != 1 && f.tag != 3) return Fail(error, "unsupported encoding " + std::to_string(f.tag) + " (PCM or float only)");
-    if (f.channels < 1 || f.channels > 2) return Fail(error, std::to_string(f.channels) + " channels (mono or stereo only)");
+    if (f.tag != 1 && f.tag != 3)
+        return Fail(error, "unsupported encoding " + std::to_string(f.tag) + " (PCM or float only)");
+    if (f.channels < 1 || f.channels > 2)
+        return Fail(error, std::to_string(f.channels) + " channels (mono or stereo only)");
     if (f.rate < 1000 || f.rate > 384000) return Fail(error, "sample rate " + std::to_string(f.rate) + " out of range");
     const bool intOk = f.tag == 1 && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool floatOk = f.tag == 3 && (f.bits == 32 || f.bits == 64);
@@ -62,13 +64,16 @@ float ReadSample(const unsigned char* p, const Format& f) {
         return std::isfinite(v) ? float(std::clamp(v, -1.0, 1.0)) : 0.f;
     }
     switch (f.bits) {
-    case 8: return (int(p[0]) - 128) / 128.f; // 8-bit WAV is unsigned
-    case 16: return int16_t(U16(p)) / 32768.f;
+    case 8:
+        return (int(p[0]) - 128) / 128.f; // 8-bit WAV is unsigned
+    case 16:
+        return int16_t(U16(p)) / 32768.f;
     case 24: {
         int32_t v = int32_t(p[0] << 8 | p[1] << 16 | uint32_t(p[2]) << 24) >> 8;
         return v / 8388608.f;
     }
-    default: return float(int32_t(U32(p)) / 2147483648.0);
+    default:
+        return float(int32_t(U32(p)) / 2147483648.0);
     }
 }
 
@@ -76,7 +81,8 @@ const bool registered = [] {
     Resources::RegisterLoader<AudioClip>({".wav"}, [](const AssetSource& s) -> std::shared_ptr<AudioClip> {
         std::string error;
         const size_t slash = s.path.find_last_of('/');
-        auto clip = AudioClip::DecodeWav(s.bytes, slash == std::string::npos ? s.path : s.path.substr(slash + 1), &error);
+        auto clip =
+            AudioClip::DecodeWav(s.bytes, slash == std::string::npos ? s.path : s.path.substr(slash + 1), &error);
         if (!clip) Log::Error("audio: refused \"" + s.file + "\": " + error);
         return clip;
     });

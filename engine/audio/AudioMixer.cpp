@@ -27,7 +27,8 @@ float Attenuation(const AudioSource& s, float distance) {
 void AudioMixer::Gains(const AudioSource& s, Vec3 listener, float& left, float& right) {
     float gain = std::clamp(s.volume, 0.f, 1.f);
     if (s.mute) gain = 0;
-    if (s.outputAudioMixerGroup) gain *= s.outputAudioMixerGroup->mute ? 0.f : std::max(0.f, s.outputAudioMixerGroup->volume);
+    if (s.outputAudioMixerGroup)
+        gain *= s.outputAudioMixerGroup->mute ? 0.f : std::max(0.f, s.outputAudioMixerGroup->volume);
     float pan = std::clamp(s.panStereo, -1.f, 1.f);
     const float blend = std::clamp(s.spatialBlend, 0.f, 1.f);
     if (blend > 0) {

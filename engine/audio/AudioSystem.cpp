@@ -25,7 +25,8 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
     }
     if (!device_) device_ = std::make_unique<SilentAudioDevice>();
     // Late: after every component and other module has set this frame's volumes.
-    hook_ = engine_.AddHook(Phase::LateUpdate, [this] { Step(); }, 1000);
+    hook_ = engine_.AddHook(
+        Phase::LateUpdate, [this] { Step(); }, 1000);
     // In the background the output stops and playback holds.
     pauseHook_ = engine_.AddHook(Phase::Pause, [this] { SetPaused(engine_.paused()); });
 }

@@ -52,8 +52,7 @@ float Camera::aspect() const {
 }
 
 Vec2 Camera::ViewSizeAt(float distance) const {
-    float halfH = orthographic ? orthographicSize
-                               : std::fabs(distance) * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float halfH = orthographic ? orthographicSize : std::fabs(distance) * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
     return {2 * halfH * aspect(), 2 * halfH};
 }
 

@@ -74,22 +74,22 @@ public:
 
     template <class V>
     ComponentTypeBuilder& Field(std::string name, V T::*member) {
-        t_.fields.push_back({std::move(name), [member](Component& c, const Json& j, const FieldContext& ctx,
-                                                      std::string& err) {
-                                 return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, err);
-                             }});
+        t_.fields.push_back(
+            {std::move(name), [member](Component& c, const Json& j, const FieldContext& ctx, std::string& err) {
+                 return FieldCodec<V>::Read(j, static_cast<T&>(c).*member, ctx, err);
+             }});
         return *this;
     }
     /// A field set through a function (for values that need work when they change).
     template <class V>
     ComponentTypeBuilder& Setter(std::string name, std::function<void(T&, const V&)> set) {
-        t_.fields.push_back({std::move(name), [set](Component& c, const Json& j, const FieldContext& ctx,
-                                                   std::string& err) {
-                                 V v{};
-                                 if (!FieldCodec<V>::Read(j, v, ctx, err)) return false;
-                                 set(static_cast<T&>(c), v);
-                                 return true;
-                             }});
+        t_.fields.push_back(
+            {std::move(name), [set](Component& c, const Json& j, const FieldContext& ctx, std::string& err) {
+                 V v{};
+                 if (!FieldCodec<V>::Read(j, v, ctx, err)) return false;
+                 set(static_cast<T&>(c), v);
+                 return true;
+             }});
         return *this;
     }
     ComponentTypeBuilder& Method(std::string name, void (T::*m)()) {
@@ -132,13 +132,13 @@ private:
 #define FACEFALL_CAT2(a, b) a##b
 #define FACEFALL_CAT(a, b) FACEFALL_CAT2(a, b)
 /// Registers component type T under its own name; the block fills in `type`.
-#define FACEFALL_COMPONENT_NAMED(T, NAME)                                                             \
-    static void FACEFALL_CAT(RegisterFields_, __LINE__)(::engine::ComponentTypeBuilder<T> & type);   \
-    static const bool FACEFALL_CAT(registered_, __LINE__) = [] {                                      \
-        auto builder = ::engine::ComponentRegistry::Register<T>(NAME);                                \
-        FACEFALL_CAT(RegisterFields_, __LINE__)(builder);                                             \
-        return true;                                                                                  \
-    }();                                                                                              \
+#define FACEFALL_COMPONENT_NAMED(T, NAME)                                                                              \
+    static void FACEFALL_CAT(RegisterFields_, __LINE__)(::engine::ComponentTypeBuilder<T> & type);                     \
+    static const bool FACEFALL_CAT(registered_, __LINE__) = [] {                                                       \
+        auto builder = ::engine::ComponentRegistry::Register<T>(NAME);                                                 \
+        FACEFALL_CAT(RegisterFields_, __LINE__)(builder);                                                              \
+        return true;                                                                                                   \
+    }();                                                                                                               \
     static void FACEFALL_CAT(RegisterFields_, __LINE__)([[maybe_unused]] ::engine::ComponentTypeBuilder<T> & type)
 #define FACEFALL_COMPONENT(T) FACEFALL_COMPONENT_NAMED(T, #T)
 

@@ -21,10 +21,10 @@ struct PointerEvent {
 struct PointerState {
     int id = 0;
     Vec2 position;
-    Vec2 delta;          // movement since the previous frame
+    Vec2 delta;            // movement since the previous frame
     bool wentDown = false; // pressed during this frame
     bool held = false;
-    bool wentUp = false;   // released during this frame
+    bool wentUp = false; // released during this frame
 };
 
 class InputState {

@@ -120,9 +120,15 @@ void RoutineScheduler::Tick() {
         bool ready = false;
         switch (s->wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::GameSeconds: ready = engine_.gameTime() + kEpsilon >= s->due; break;
-        case WaitKind::RealSeconds: ready = engine_.unscaledTime() + kEpsilon >= s->due; break;
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::GameSeconds:
+            ready = engine_.gameTime() + kEpsilon >= s->due;
+            break;
+        case WaitKind::RealSeconds:
+            ready = engine_.unscaledTime() + kEpsilon >= s->due;
+            break;
         }
         if (ready) Step(*s);
     }

@@ -201,9 +201,7 @@ Vec3 Transform::position() const {
     return {m.tx, m.ty, m.zOffset};
 }
 
-void Transform::SetPosition(Vec3 world) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
-}
+void Transform::SetPosition(Vec3 world) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 float Transform::rotation() const {
     float r = rotation_;

@@ -115,7 +115,7 @@ private:
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    Vec3 pos_{};     // local position (x, y ignored when the rect is in charge; z always used)
+    Vec3 pos_{}; // local position (x, y ignored when the rect is in charge; z always used)
     float rotation_ = 0;
     Vec3 scale_{1, 1, 1};
 

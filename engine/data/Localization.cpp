@@ -12,8 +12,8 @@ namespace engine {
 namespace {
 
 struct Table {
-    std::vector<std::string> languages;                                   // column names after Key
-    std::unordered_map<std::string, std::vector<std::string>> byTerm;     // term -> cells per language
+    std::vector<std::string> languages;                               // column names after Key
+    std::unordered_map<std::string, std::vector<std::string>> byTerm; // term -> cells per language
 };
 
 struct State {
@@ -188,8 +188,6 @@ bool Localization::LoadTable(std::string_view csvText, std::string_view source) 
     return true;
 }
 
-void Localization::Reset() {
-    S() = State{};
-}
+void Localization::Reset() { S() = State{}; }
 
 } // namespace engine

@@ -171,8 +171,8 @@ std::string SaveFile::FilePath() const { return (fs::path(directory_) / FILE_NAM
 
 void SaveFile::SaveValue(std::string_view key, Value value) {
     if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {
-        Log::Warning("save file: refused to store a value that is not a finite number under \"" +
-                     std::string(key) + "\"");
+        Log::Warning("save file: refused to store a value that is not a finite number under \"" + std::string(key) +
+                     "\"");
         return;
     }
     values_.insert_or_assign(std::string(key), std::move(value));
@@ -259,8 +259,8 @@ void SaveFile::SetAside(const std::string& reason) {
     std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
-        aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" +
-                std::to_string(n);
+        aside =
+            path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec)
         Log::Error("save file " + path + " " + reason + "; it could not be moved aside (" + ec.message() +

@@ -87,14 +87,13 @@ public:
 
 private:
     template <class T>
-    using Stored = std::conditional_t<std::is_same_v<T, int>, int32_t,
-                                      std::conditional_t<std::is_convertible_v<T, std::string_view> &&
-                                                             !std::is_same_v<T, bool>,
-                                                         std::string, T>>;
+    using Stored = std::conditional_t<
+        std::is_same_v<T, int>, int32_t,
+        std::conditional_t<std::is_convertible_v<T, std::string_view> && !std::is_same_v<T, bool>, std::string, T>>;
     template <class T>
     static constexpr bool IsStorable =
-        std::is_same_v<T, int> || std::is_same_v<T, int32_t> || std::is_same_v<T, bool> ||
-        std::is_same_v<T, float> || std::is_same_v<T, std::string> || std::is_same_v<T, const char*>;
+        std::is_same_v<T, int> || std::is_same_v<T, int32_t> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
+        std::is_same_v<T, std::string> || std::is_same_v<T, const char*>;
 
     void ReadFromDisk();
     void SetAside(const std::string& reason);

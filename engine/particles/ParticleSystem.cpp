@@ -161,7 +161,8 @@ void ParticleSystem::Simulate(float dt) {
             time_ = std::fmod(time_, duration);
             nextBurst_ = 0;
             std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
-            for (; nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_; ++nextBurst_) Emit(bursts[nextBurst_].count);
+            for (; nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_; ++nextBurst_)
+                Emit(bursts[nextBurst_].count);
         } else {
             playing_ = false;
         }
@@ -174,14 +175,15 @@ void ParticleSystem::DrawInCanvas(DrawContext& ctx, Color tint) { DrawParticles(
 
 void ParticleSystem::DrawParticles(DrawContext& ctx, Color tint) {
     if (particles_.empty()) return;
-    const Affine2 m = simulationSpace == SimulationSpace::World ? ctx.worldToScreen
-                                                                : ctx.worldToScreen * transform().localToWorld();
+    const Affine2 m =
+        simulationSpace == SimulationSpace::World ? ctx.worldToScreen : ctx.worldToScreen * transform().localToWorld();
     const ImagePtr& image = texture ? texture->image() : DotImage();
     const Rect uv = texture ? SpriteUv(*texture) : Rect{0, 0, 1, 1};
     for (const Particle& p : particles_) {
         const float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
-        Color c = Color::Lerp(startColor, Color{startColor.r * endColor.r, startColor.g * endColor.g,
-                                                startColor.b * endColor.b, startColor.a * endColor.a},
+        Color c = Color::Lerp(startColor,
+                              Color{startColor.r * endColor.r, startColor.g * endColor.g, startColor.b * endColor.b,
+                                    startColor.a * endColor.a},
                               t);
         c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * ctx.alpha};
         const float half = p.size * Mathf::Lerp(1, endSizeFactor, t) * 0.5f;

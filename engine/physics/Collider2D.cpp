@@ -35,8 +35,7 @@ void Collider2D::OnDisable() {
 
 Rigidbody2D* Collider2D::NearestBody() const {
     for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().GetComponent<Rigidbody2D>(); rb && rb->body())
-            return rb;
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody2D>(); rb && rb->body()) return rb;
     return nullptr;
 }
 

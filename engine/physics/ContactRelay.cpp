@@ -85,9 +85,8 @@ void PhysicsWorld::ContactRelay::EndContact(b2Contact* contact) {
     if (!fa->IsSensor() && !fb->IsSensor()) return; // no collision-end notification
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    auto it = std::find_if(pairs_.begin(), pairs_.end(), [&](const Pair& p) {
-        return (p.a == a && p.b == b) || (p.a == b && p.b == a);
-    });
+    auto it = std::find_if(pairs_.begin(), pairs_.end(),
+                           [&](const Pair& p) { return (p.a == a && p.b == b) || (p.a == b && p.b == a); });
     if (it == pairs_.end()) return;
     events_.push_back({Kind::TriggerExit, it->refA, it->refB, {}});
     *it = pairs_.back();
@@ -132,8 +131,7 @@ void PhysicsWorld::ContactRelay::Dispatch() {
         Collider2D* b = p.refB.Get();
         if (!a || !b) continue;
         // Skip pairs that ended inside an earlier handler of this pass.
-        if (std::none_of(pairs_.begin(), pairs_.end(), [&](const Pair& q) { return q.a == a && q.b == b; }))
-            continue;
+        if (std::none_of(pairs_.begin(), pairs_.end(), [&](const Pair& q) { return q.a == a && q.b == b; })) continue;
         Deliver(*a, [&](Component& c) { c.OnTriggerStay2D(*b); });
         Deliver(*b, [&](Component& c) { c.OnTriggerStay2D(*a); });
     }

@@ -28,8 +28,7 @@ T* SwapRemove(std::vector<T*>& list, T* item, int index) {
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), world_(b2Vec2(DEFAULT_GRAVITY.x, DEFAULT_GRAVITY.y)),
-      relay_(std::make_unique<ContactRelay>()) {
+    : engine_(engine), world_(b2Vec2(DEFAULT_GRAVITY.x, DEFAULT_GRAVITY.y)), relay_(std::make_unique<ContactRelay>()) {
     world_.SetContactListener(relay_.get());
     hook_ = engine_.AddHook(Phase::Physics, [this] { Step(Time::FIXED_DELTA); });
 }
@@ -104,7 +103,8 @@ void PhysicsWorld::FollowTransforms() {
         const b2Vec2 bp = b->GetPosition();
         if (bp.x == p.x && bp.y == p.y && b->GetAngle() == angle) continue;
         b->SetTransform({p.x, p.y}, angle);
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        if (b->GetType() != b2_staticBody)
+            b->SetAwake(true);
         else
             for (b2Fixture* f = b->GetFixtureList(); f && b->IsEnabled(); f = f->GetNext()) WakeInside(f->GetAABB(0));
     }

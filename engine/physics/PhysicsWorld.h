@@ -77,8 +77,7 @@ public:
     /// Every collider under a world point, in the order OverlapPoint prefers them.
     std::vector<Collider2D*> OverlapPointAll(Vec2 world);
     /// The first collider along a ray; a zero direction or distance is a point query.
-    RaycastHit2D Raycast(Vec2 origin, Vec2 direction,
-                         float distance = std::numeric_limits<float>::infinity());
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity());
 
     /// The underlying Box2D world, for benchmarks and diagnostics. Do not create or destroy
     /// bodies through it.

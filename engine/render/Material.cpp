@@ -9,8 +9,8 @@
 namespace engine {
 
 const std::vector<std::string>& Shader::BuiltInNames() {
-    static const std::vector<std::string> names = {"Sprites/Default", "UI/Default", "Unlit/Color",
-                                                   "Unlit/Transparent", "Particles/Additive"};
+    static const std::vector<std::string> names = {"Sprites/Default", "UI/Default", "Unlit/Color", "Unlit/Transparent",
+                                                   "Particles/Additive"};
     return names;
 }
 
@@ -62,8 +62,8 @@ namespace {
 const bool registered = [] {
     Resources::RegisterLoader<Material>({".mat"}, [](const AssetSource& s) -> std::shared_ptr<Material> {
         std::string error;
-        auto m = Material::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
-                                 error);
+        auto m =
+            Material::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), error);
         if (!m) {
             Log::Error("material \"" + s.file + "\": " + error);
             return nullptr;

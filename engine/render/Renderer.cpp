@@ -42,8 +42,7 @@ std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
 
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int width, int height) {
     if (!renderer) return nullptr;
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
         Log::Error(std::string("render: cannot make the framebuffer texture: ") + SDL_GetError());
         SDL_DestroyRenderer(renderer);
@@ -175,7 +174,8 @@ void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, 
     if (image && !tex) return;
     Batch(tex);
     const int base = int(vertices_.size());
-    for (int i = 0; i < count; ++i) vertices_.push_back({ToSdl(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
+    for (int i = 0; i < count; ++i)
+        vertices_.push_back({ToSdl(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
     for (int i = 0; i < indexCount; ++i)
         if (idx[i] >= 0 && idx[i] < count) indices_.push_back(base + idx[i]);
 }

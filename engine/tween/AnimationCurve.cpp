@@ -5,8 +5,7 @@
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Mode mode) : mode_(mode) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     for (const Keyframe& k : keys) {
         if (!std::isfinite(k.time) || !std::isfinite(k.value)) continue;
         if (!keys_.empty() && keys_.back().time == k.time)
@@ -16,12 +15,8 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Mode mode) : mode_(mo
     }
 }
 
-AnimationCurve AnimationCurve::EaseInOut() {
-    return AnimationCurve({{0, 0}, {1, 1}}, Mode::Smooth);
-}
-AnimationCurve AnimationCurve::Linear01() {
-    return AnimationCurve({{0, 0}, {1, 1}}, Mode::Linear);
-}
+AnimationCurve AnimationCurve::EaseInOut() { return AnimationCurve({{0, 0}, {1, 1}}, Mode::Smooth); }
+AnimationCurve AnimationCurve::Linear01() { return AnimationCurve({{0, 0}, {1, 1}}, Mode::Linear); }
 
 float AnimationCurve::AutoSlope(size_t i) const {
     if (i == 0 || i + 1 >= keys_.size()) return 0;
@@ -42,8 +37,7 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
-    auto it = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
+    auto it = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const size_t i = static_cast<size_t>(it - keys_.begin()) - 1;
     const Keyframe& a = keys_[i];
     const Keyframe& b = keys_[i + 1];
@@ -53,8 +47,7 @@ float AnimationCurve::Evaluate(float time) const {
     // Cubic Hermite with slopes scaled to the segment.
     const float m0 = OutSlope(i) * span, m1 = InSlope(i + 1) * span;
     const float u2 = u * u, u3 = u2 * u;
-    return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.value +
-           (u3 - u2) * m1;
+    return (2 * u3 - 3 * u2 + 1) * a.value + (u3 - 2 * u2 + u) * m0 + (-2 * u3 + 3 * u2) * b.value + (u3 - u2) * m1;
 }
 
 float AnimationCurve::EvaluateNormalised(float t) const {
@@ -79,8 +72,7 @@ bool ReadKey(const Json& j, Keyframe& k, std::string& err) {
         return true;
     }
     if (j.is_object()) {
-        if (!j.contains("time") || !j.contains("value") || !number(j["time"], k.time) ||
-            !number(j["value"], k.value)) {
+        if (!j.contains("time") || !j.contains("value") || !number(j["time"], k.time) || !number(j["value"], k.value)) {
             err = "a curve key needs numeric \"time\" and \"value\"";
             return false;
         }
@@ -100,8 +92,7 @@ bool ReadKey(const Json& j, Keyframe& k, std::string& err) {
 
 } // namespace
 
-bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& v, const FieldContext&,
-                                      std::string& err) {
+bool FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& v, const FieldContext&, std::string& err) {
     AnimationCurve::Mode mode = AnimationCurve::Mode::Smooth;
     const Json* keys = &j;
     if (j.is_object()) {

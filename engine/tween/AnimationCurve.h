@@ -25,7 +25,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-  public:
+public:
     enum class Mode { Linear, Smooth };
 
     AnimationCurve() = default;
@@ -46,7 +46,7 @@ class AnimationCurve {
     Mode mode() const { return mode_; }
     bool empty() const { return keys_.empty(); }
 
-  private:
+private:
     float OutSlope(size_t i) const;
     float InSlope(size_t i) const;
     float AutoSlope(size_t i) const;
@@ -55,12 +55,14 @@ class AnimationCurve {
     Mode mode_ = Mode::Smooth;
 };
 
-template <> struct FieldCodec<AnimationCurve> {
+template <>
+struct FieldCodec<AnimationCurve> {
     static bool Read(const Json& j, AnimationCurve& v, const FieldContext&, std::string& err);
 };
 
 /// An easing by name ("OutBack") or by its number in the enumeration.
-template <> struct FieldCodec<Ease> {
+template <>
+struct FieldCodec<Ease> {
     static bool Read(const Json& j, Ease& v, const FieldContext&, std::string& err);
 };
 

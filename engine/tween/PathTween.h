@@ -16,7 +16,7 @@
 namespace engine::detail {
 
 class PathTween final : public TweenCore {
-  public:
+public:
     std::function<Vec3()> get;
     std::function<void(const Vec3&)> set;
     std::vector<Vec3> points;
@@ -24,11 +24,11 @@ class PathTween final : public TweenCore {
     /// Position at progress p (0..1) of the path as built by the last start.
     Vec3 PointAt(float p) const;
 
-  protected:
+protected:
     void Begin() override;
     TweenStatus ApplyLoop(int loop, double time) override;
 
-  private:
+private:
     std::vector<Vec3> nodes_;     // start, then the points
     std::vector<double> lengths_; // cumulative, lengths_[i] = distance to nodes_[i]
 };

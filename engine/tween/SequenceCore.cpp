@@ -15,8 +15,7 @@ bool SequenceCore::Insert(double at, std::shared_ptr<TweenCore> step) {
     at = std::max(0.0, at);
     const double span = step->Span();
     length_ = std::max(length_, at + span);
-    auto pos =
-        std::upper_bound(steps_.begin(), steps_.end(), at, [](double t, const Step& s) { return t < s.at; });
+    auto pos = std::upper_bound(steps_.begin(), steps_.end(), at, [](double t, const Step& s) { return t < s.at; });
     steps_.insert(pos, Step{at, std::move(step)});
     return true;
 }

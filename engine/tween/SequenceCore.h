@@ -16,7 +16,7 @@
 namespace engine::detail {
 
 class SequenceCore final : public TweenCore {
-  public:
+public:
     struct Step {
         double at = 0;
         std::shared_ptr<TweenCore> tween; // null for an interval
@@ -34,10 +34,10 @@ class SequenceCore final : public TweenCore {
     double length() const { return length_; }
     const std::vector<Step>& steps() const { return steps_; }
 
-  protected:
+protected:
     TweenStatus ApplyLoop(int loop, double time) override;
 
-  private:
+private:
     TweenStatus Advance(double time);
     void RewindSteps();
 

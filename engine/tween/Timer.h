@@ -16,7 +16,7 @@ namespace engine {
 class Component;
 
 class Timer {
-  public:
+public:
     Timer() = default;
 
     static Timer Start(Component& owner, float seconds, std::function<void()> fn, bool realTime = true);
@@ -27,7 +27,7 @@ class Timer {
     bool IsPending() const { return tween_.IsActive(); }
     explicit operator bool() const { return IsPending(); }
 
-  private:
+private:
     explicit Timer(Tween t) : tween_(std::move(t)) {}
     Tween tween_;
 };

@@ -37,8 +37,7 @@ detail::SequenceCore* AsSequence(detail::TweenCore* c) {
 }
 
 /// Checks that `step` may join `seq`; logs why not.
-std::shared_ptr<detail::TweenCore> Adoptable(detail::SequenceCore* seq,
-                                             const std::weak_ptr<detail::TweenCore>& w) {
+std::shared_ptr<detail::TweenCore> Adoptable(detail::SequenceCore* seq, const std::weak_ptr<detail::TweenCore>& w) {
     if (!seq) return nullptr;
     auto step = w.lock();
     const char* why = nullptr;

@@ -33,8 +33,9 @@ bool RefuseOnStep(const TweenCore& core, const char* what);
 void KillCore(TweenCore& core, bool complete);
 } // namespace detail
 
-template <class Self> class TweenControls {
-  public:
+template <class Self>
+class TweenControls {
+public:
     /// Not yet completed or killed.
     bool IsActive() const {
         auto* c = Core();
@@ -129,7 +130,7 @@ template <class Self> class TweenControls {
 
     const std::weak_ptr<detail::TweenCore>& core() const { return core_; }
 
-  protected:
+protected:
     TweenControls() = default;
     explicit TweenControls(std::weak_ptr<detail::TweenCore> c) : core_(std::move(c)) {}
     detail::TweenCore* Core() const {
@@ -147,7 +148,7 @@ class Sequence;
 
 /// Handle to a tween (or, converted, to a sequence).
 class Tween : public TweenControls<Tween> {
-  public:
+public:
     Tween() = default;
     explicit Tween(std::weak_ptr<detail::TweenCore> c) : TweenControls(std::move(c)) {}
     Tween(const Sequence& s);
@@ -157,7 +158,7 @@ class Tween : public TweenControls<Tween> {
 
 /// Handle to a sequence: steps run one after the other on a timeline.
 class Sequence : public TweenControls<Sequence> {
-  public:
+public:
     Sequence() = default;
     explicit Sequence(std::weak_ptr<detail::TweenCore> c) : TweenControls(std::move(c)) {}
 
@@ -178,7 +179,8 @@ class Sequence : public TweenControls<Sequence> {
 
 inline Tween::Tween(const Sequence& s) : TweenControls(s.core()) {}
 
-template <class Self> void TweenControls<Self>::Kill(bool complete) {
+template <class Self>
+void TweenControls<Self>::Kill(bool complete) {
     if (auto* c = Core(); c && !detail::RefuseOnStep(*c, "Kill")) detail::KillCore(*c, complete);
 }
 

@@ -47,8 +47,7 @@ TweenStatus TweenCore::Goto(double t) {
         k += 1;
         in = 0;
     }
-    const int loop =
-        k > double(std::numeric_limits<int>::max() / 2) ? std::numeric_limits<int>::max() / 2 : int(k);
+    const int loop = k > double(std::numeric_limits<int>::max() / 2) ? std::numeric_limits<int>::max() / 2 : int(k);
     return ApplyLoop(loop, in);
 }
 

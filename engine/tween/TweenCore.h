@@ -30,7 +30,7 @@ enum class TweenStatus { Running, Finished, TargetGone };
 inline constexpr double TIME_EPSILON = 1e-5;
 
 class TweenCore {
-  public:
+public:
     virtual ~TweenCore() = default;
 
     // Settings.
@@ -81,7 +81,7 @@ class TweenCore {
     /// Marks this (and, for a sequence, every step) killed.
     virtual void MarkKilled() { killed = true; }
 
-  protected:
+protected:
     /// Reads the start value.
     virtual void Begin() {}
     /// Shows loop `loop` at time `time` within it (0..LoopDuration()).
@@ -89,7 +89,7 @@ class TweenCore {
     /// Progress for normalised time t by the easing or the curve.
     float Eased(float t) const;
 
-  private:
+private:
     const Object* target_ = nullptr;
     std::shared_ptr<LifeToken> targetLife_;
 };

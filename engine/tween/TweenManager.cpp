@@ -11,8 +11,7 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine) {
 TweenManager::~TweenManager() {
     engine_.RemoveHook(hook_);
     // Drop every callback before the tweens go, so captured state is released in one place.
-    for (auto& t : tweens_)
-        t->MarkKilled();
+    for (auto& t : tweens_) t->MarkKilled();
 }
 
 std::weak_ptr<detail::TweenCore> TweenManager::Add(std::shared_ptr<detail::TweenCore> core) {
@@ -56,12 +55,12 @@ void TweenManager::Tick() {
             Complete(t);
         }
     }
-    std::erase_if(tweens_,
-                  [](const std::shared_ptr<detail::TweenCore>& t) { return t->killed || t->nested; });
+    std::erase_if(tweens_, [](const std::shared_ptr<detail::TweenCore>& t) { return t->killed || t->nested; });
     ticking_ = false;
 }
 
-template <class Pred> int TweenManager::KillWhere(Pred pred, bool complete) {
+template <class Pred>
+int TweenManager::KillWhere(Pred pred, bool complete) {
     // Collect first: completing runs callbacks that may add or kill tweens.
     std::vector<std::shared_ptr<detail::TweenCore>> hit;
     for (auto& t : tweens_)
@@ -97,8 +96,7 @@ int TweenManager::CountTarget(const Object* target) const {
 }
 
 int TweenManager::ActiveCount() const {
-    return int(std::count_if(tweens_.begin(), tweens_.end(),
-                             [](const auto& t) { return !t->killed && !t->nested; }));
+    return int(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->killed && !t->nested; }));
 }
 
 } // namespace engine

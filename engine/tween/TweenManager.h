@@ -17,7 +17,7 @@
 namespace engine {
 
 class TweenManager {
-  public:
+public:
     explicit TweenManager(Engine& engine);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -39,8 +39,9 @@ class TweenManager {
     /// One update pass; called by the engine's tweens phase.
     void Tick();
 
-  private:
-    template <class Pred> int KillWhere(Pred pred, bool complete);
+private:
+    template <class Pred>
+    int KillWhere(Pred pred, bool complete);
     void Complete(detail::TweenCore& core);
 
     Engine& engine_;

@@ -104,29 +104,17 @@ Tween Tweens::Move(Transform& t, Vec3 end, float duration) {
     return Value<Vec3>(
         t, [&t] { return t.position(); }, [&t](const Vec3& p) { t.SetPosition(p); }, end, duration);
 }
-Tween Tweens::MoveX(Transform& t, float end, float duration) {
-    return Axis(t, 0, true, end, duration);
-}
-Tween Tweens::MoveY(Transform& t, float end, float duration) {
-    return Axis(t, 1, true, end, duration);
-}
-Tween Tweens::MoveZ(Transform& t, float end, float duration) {
-    return Axis(t, 2, true, end, duration);
-}
+Tween Tweens::MoveX(Transform& t, float end, float duration) { return Axis(t, 0, true, end, duration); }
+Tween Tweens::MoveY(Transform& t, float end, float duration) { return Axis(t, 1, true, end, duration); }
+Tween Tweens::MoveZ(Transform& t, float end, float duration) { return Axis(t, 2, true, end, duration); }
 
 Tween Tweens::LocalMove(Transform& t, Vec3 end, float duration) {
     return Value<Vec3>(
         t, [&t] { return t.localPosition(); }, [&t](const Vec3& p) { t.SetLocalPosition(p); }, end, duration);
 }
-Tween Tweens::LocalMoveX(Transform& t, float end, float duration) {
-    return Axis(t, 0, false, end, duration);
-}
-Tween Tweens::LocalMoveY(Transform& t, float end, float duration) {
-    return Axis(t, 1, false, end, duration);
-}
-Tween Tweens::LocalMoveZ(Transform& t, float end, float duration) {
-    return Axis(t, 2, false, end, duration);
-}
+Tween Tweens::LocalMoveX(Transform& t, float end, float duration) { return Axis(t, 0, false, end, duration); }
+Tween Tweens::LocalMoveY(Transform& t, float end, float duration) { return Axis(t, 1, false, end, duration); }
+Tween Tweens::LocalMoveZ(Transform& t, float end, float duration) { return Axis(t, 2, false, end, duration); }
 
 Tween Tweens::Scale(Transform& t, Vec3 end, float duration) {
     return Value<Vec3>(

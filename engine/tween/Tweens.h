@@ -42,7 +42,7 @@ namespace engine {
 enum class RotateMode { Shortest, Beyond360 };
 
 class Tweens {
-  public:
+public:
     /// The current engine's manager; null (with a log line) when no engine runs.
     static TweenManager* Manager();
 
@@ -79,8 +79,7 @@ class Tweens {
 
     /// Rotation about the depth axis in degrees: world (Rotate) or local (LocalRotate).
     static Tween Rotate(Transform& t, float degrees, float duration, RotateMode mode = RotateMode::Shortest);
-    static Tween LocalRotate(Transform& t, float degrees, float duration,
-                             RotateMode mode = RotateMode::Shortest);
+    static Tween LocalRotate(Transform& t, float degrees, float duration, RotateMode mode = RotateMode::Shortest);
 
     /// Through the points in order, straight between them, at constant speed along the path
     /// (see PathTween.h); ends exactly on the last point. World (Path) or local (LocalPath).

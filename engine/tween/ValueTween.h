@@ -16,33 +16,39 @@
 namespace engine {
 
 /// Arithmetic a tweened type needs. Snap rounds to whole units (position snapping).
-template <class T> struct TweenTraits;
+template <class T>
+struct TweenTraits;
 
-template <> struct TweenTraits<float> {
+template <>
+struct TweenTraits<float> {
     static float Add(float a, float b) { return a + b; }
     static float Sub(float a, float b) { return a - b; }
     static float Mul(float a, float s) { return a * s; }
     static float Snap(float a) { return std::round(a); }
 };
-template <> struct TweenTraits<double> {
+template <>
+struct TweenTraits<double> {
     static double Add(double a, double b) { return a + b; }
     static double Sub(double a, double b) { return a - b; }
     static double Mul(double a, float s) { return a * s; }
     static double Snap(double a) { return std::round(a); }
 };
-template <> struct TweenTraits<Vec2> {
+template <>
+struct TweenTraits<Vec2> {
     static Vec2 Add(Vec2 a, Vec2 b) { return a + b; }
     static Vec2 Sub(Vec2 a, Vec2 b) { return a - b; }
     static Vec2 Mul(Vec2 a, float s) { return a * s; }
     static Vec2 Snap(Vec2 a) { return {std::round(a.x), std::round(a.y)}; }
 };
-template <> struct TweenTraits<Vec3> {
+template <>
+struct TweenTraits<Vec3> {
     static Vec3 Add(Vec3 a, Vec3 b) { return a + b; }
     static Vec3 Sub(Vec3 a, Vec3 b) { return a - b; }
     static Vec3 Mul(Vec3 a, float s) { return a * s; }
     static Vec3 Snap(Vec3 a) { return {std::round(a.x), std::round(a.y), std::round(a.z)}; }
 };
-template <> struct TweenTraits<Color> {
+template <>
+struct TweenTraits<Color> {
     static Color Add(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
     static Color Sub(Color a, Color b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
     static Color Mul(Color a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
@@ -51,8 +57,9 @@ template <> struct TweenTraits<Color> {
 
 namespace detail {
 
-template <class T> class ValueTween final : public TweenCore {
-  public:
+template <class T>
+class ValueTween final : public TweenCore {
+public:
     using Traits = TweenTraits<T>;
     std::function<T()> get;
     std::function<void(const T&)> set;
@@ -61,7 +68,7 @@ template <class T> class ValueTween final : public TweenCore {
     /// end - start. With it, the tween ends on start + change rather than on `end`.
     std::function<T(const T& start, const T& end)> changeOf;
 
-  protected:
+protected:
     void Begin() override {
         start_ = get ? get() : T{};
         if (changeOf) {
@@ -94,13 +101,13 @@ template <class T> class ValueTween final : public TweenCore {
         return TweenStatus::Running;
     }
 
-  private:
+private:
     T start_{}, change_{}, final_{};
 };
 
 /// Runs for its duration and changes nothing: delayed calls and timers.
 class DelayTween final : public TweenCore {
-  protected:
+protected:
     TweenStatus ApplyLoop(int, double) override {
         return TargetGone() ? TweenStatus::TargetGone : TweenStatus::Running;
     }

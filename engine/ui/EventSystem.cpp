@@ -61,7 +61,8 @@ void EventSystem::UpdateHover(Track& t, GameObject* current) {
     GameObject* previous = t.hovered.empty() ? nullptr : t.hovered.front().Get();
     if (current == previous && (current || t.hovered.empty())) return;
     std::vector<GameObject*> chain;
-    for (Transform* x = current ? &current->transform() : nullptr; x; x = x->parent()) chain.push_back(&x->gameObject());
+    for (Transform* x = current ? &current->transform() : nullptr; x; x = x->parent())
+        chain.push_back(&x->gameObject());
     auto inChain = [&](GameObject* o) { return std::find(chain.begin(), chain.end(), o) != chain.end(); };
     GameObject* common = nullptr;
     for (auto& r : t.hovered)
@@ -91,8 +92,10 @@ void EventSystem::Press(Track& t, GameObject* current) {
     d.eligibleForClick = true;
     d.dragging = false;
     GameObject* press = FindHandler<IPointerDownHandler>(current);
-    if (press) Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
-    else press = FindHandler<IPointerClickHandler>(current);
+    if (press)
+        Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    else
+        press = FindHandler<IPointerClickHandler>(current);
     d.pointerPress = press;
     d.pointerDrag = FindHandler<IDragHandler>(current);
 }
@@ -113,8 +116,7 @@ void EventSystem::Drag(Track& t) {
         d.eligibleForClick = false;
         d.pointerPress = nullptr;
     }
-    if ((drag = d.pointerDrag.Get()))
-        Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
+    if ((drag = d.pointerDrag.Get())) Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(d); });
 }
 
 void EventSystem::Release(Track& t, GameObject* current) {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-FACEFALL_COMPONENT(HitAreaGraphic) { type.Field("raycastTarget", static_cast<bool HitAreaGraphic::*>(&Graphic::raycastTarget)); }
+FACEFALL_COMPONENT(HitAreaGraphic) {
+    type.Field("raycastTarget", static_cast<bool HitAreaGraphic::*>(&Graphic::raycastTarget));
+}
 
 } // namespace engine

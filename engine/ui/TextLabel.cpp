@@ -13,8 +13,8 @@
 namespace engine {
 
 namespace {
-constexpr const char* ALIGN_NAMES[] = {"TopLeft", "Top", "TopRight", "Left", "Center",
-                                       "Right", "BottomLeft", "Bottom", "BottomRight"};
+constexpr const char* ALIGN_NAMES[] = {"TopLeft", "Top",        "TopRight", "Left",       "Center",
+                                       "Right",   "BottomLeft", "Bottom",   "BottomRight"};
 
 template <class T>
 void RegisterTextFields(ComponentTypeBuilder<T>& type) {
@@ -84,7 +84,7 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     TTF_Font* face = f->AtSize(px);
     if (!face) return none;
     const int column = int(alignment) % 3;
-    TTF_SetFontWrappedAlign(face, column == 0 ? TTF_WRAPPED_ALIGN_LEFT
+    TTF_SetFontWrappedAlign(face, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrap));

@@ -15,9 +15,15 @@
 namespace engine {
 
 enum class TextAlignment {
-    TopLeft = 0, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft = 0,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
 };
 
 class TextLabel : public Graphic {

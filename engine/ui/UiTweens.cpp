@@ -7,11 +7,13 @@
 namespace engine::UiTweens {
 
 Tween Fade(Graphic& g, float alpha, float seconds) {
-    return Tweens::To<float>(&g, [&g] { return g.color.a; }, [&g](const float& a) { g.color.a = a; }, alpha, seconds);
+    return Tweens::To<float>(
+        &g, [&g] { return g.color.a; }, [&g](const float& a) { g.color.a = a; }, alpha, seconds);
 }
 
 Tween Colour(Graphic& g, Color colour, float seconds) {
-    return Tweens::To<Color>(&g, [&g] { return g.color; }, [&g](const Color& c) { g.color = c; }, colour, seconds);
+    return Tweens::To<Color>(
+        &g, [&g] { return g.color; }, [&g](const Color& c) { g.color = c; }, colour, seconds);
 }
 
 Tween Fade(CanvasGroup& group, float alpha, float seconds) {

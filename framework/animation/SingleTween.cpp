@@ -144,8 +144,10 @@ Tween SingleTween::BuildTween() {
         Log::Error(UNKNOWN_TYPE);
         return {};
     }
-    if (useCurve) t.SetEase(curve);
-    else t.SetEase(ease);
+    if (useCurve)
+        t.SetEase(curve);
+    else
+        t.SetEase(ease);
     t.SetUpdate(true);
     return t;
 }
@@ -157,8 +159,8 @@ bool SingleTween::CasShow(const std::vector<TweenType>& types) const {
 } // namespace QVGame
 
 namespace {
-constexpr std::array<std::string_view, 6> TYPE_NAMES = {"ImageTween",  "TextTween",   "MoveTween",
-                                                        "ScaleTween",  "CanvasTween", "TextMeshPropTween"};
+constexpr std::array<std::string_view, 6> TYPE_NAMES = {"ImageTween", "TextTween",   "MoveTween",
+                                                        "ScaleTween", "CanvasTween", "TextMeshPropTween"};
 }
 
 bool engine::FieldCodec<QVGame::TweenType>::Read(const Json& j, QVGame::TweenType& v, const FieldContext& ctx,

@@ -65,8 +65,10 @@ void UIDOTween::Play(std::vector<SingleTween>& steps, TweenEvent& endEvent, Twee
         if (action) action();
         endEvent.Invoke(me);
     };
-    if (!steps.empty()) ScheduleStep(steps, std::move(finish));
-    else finish();
+    if (!steps.empty())
+        ScheduleStep(steps, std::move(finish));
+    else
+        finish();
     startedEvent.Invoke(this);
 }
 

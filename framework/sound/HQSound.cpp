@@ -42,8 +42,7 @@ int HQSound::PlaySound(const std::string& soundName, float volume, bool loop, fl
     return PlaySound(soundName, SoundType::Sound, volume, loop, atTime, std::nullopt, false);
 }
 
-int HQSound::Play3DSound(const std::string& soundName, float volume, engine::Vec3 worldPos, bool loop,
-                         float atTime) {
+int HQSound::Play3DSound(const std::string& soundName, float volume, engine::Vec3 worldPos, bool loop, float atTime) {
     return PlaySound(soundName, SoundType::Sound, volume, loop, atTime, worldPos, false);
 }
 
@@ -52,9 +51,12 @@ int HQSound::PlaySound(const std::string& soundName, SoundType type, float volum
     if (soundName.empty()) return -1;
     auto clip = GetAudioClip(soundName);
     switch (type) {
-    case SoundType::Music: return SoundManager::PlayMusic(clip, volume, loop, false, atTime);
-    case SoundType::Sound: return SoundManager::PlaySound(clip, volume, loop, worldPos, ignoreDuplicate);
-    case SoundType::UISound: return SoundManager::PlayUISound(clip, volume);
+    case SoundType::Music:
+        return SoundManager::PlayMusic(clip, volume, loop, false, atTime);
+    case SoundType::Sound:
+        return SoundManager::PlaySound(clip, volume, loop, worldPos, ignoreDuplicate);
+    case SoundType::UISound:
+        return SoundManager::PlayUISound(clip, volume);
     }
     return -1;
 }

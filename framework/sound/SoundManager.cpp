@@ -36,9 +36,12 @@ void SoundManager::ApplyVolumes() {
 
 SoundManager::AudioMap& SoundManager::Map(Audio::AudioType type) {
     switch (type) {
-    case Audio::AudioType::Music: return music_;
-    case Audio::AudioType::Sound: return sounds_;
-    default: return uiSounds_;
+    case Audio::AudioType::Music:
+        return music_;
+    case Audio::AudioType::Sound:
+        return sounds_;
+    default:
+        return uiSounds_;
     }
 }
 
@@ -75,8 +78,8 @@ int SoundManager::PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volum
     if (IgnoreDuplicateMusic && clip)
         if (Audio* dup = FindByClip(music_, clip)) return dup->AudioID();
     StopAllMusic();
-    return Start(Audio::AudioType::Music, std::move(clip), loop, persist, volume, fadeInSeconds, fadeOutSeconds,
-                 atTime, std::nullopt);
+    return Start(Audio::AudioType::Music, std::move(clip), loop, persist, volume, fadeInSeconds, fadeOutSeconds, atTime,
+                 std::nullopt);
 }
 
 int SoundManager::PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, bool loop,

@@ -24,9 +24,12 @@ engine::Vec2 WindowManager::GetDesignResolution() { return _designResolution; }
 
 GameObject* WindowManager::CreateCanvas(int distance) {
     std::string name;
-    if (distance == NormalWindowDistance) name = "Window(Normal)";
-    else if (distance == PopUpWindowDistance) name = "Window(Pop)";
-    else name = "Window(" + std::to_string(distance) + ")";
+    if (distance == NormalWindowDistance)
+        name = "Window(Normal)";
+    else if (distance == PopUpWindowDistance)
+        name = "Window(Pop)";
+    else
+        name = "Window(" + std::to_string(distance) + ")";
     GameObject* window = GameObject::Create(name);
 
     auto* canvas = window->AddComponent<engine::Canvas>();

@@ -28,7 +28,9 @@ namespace detail {
 class KWLoggerCalls {
 public:
     using Ctx = const engine::Object*;
-    static void Log(std::string_view message, Ctx context = nullptr) { Write(engine::LogLevel::Info, message, context); }
+    static void Log(std::string_view message, Ctx context = nullptr) {
+        Write(engine::LogLevel::Info, message, context);
+    }
     template <class... A>
     static void LogFormat(std::string_view format, const A&... args) {
         engine::Log::Info(engine::Format(format, args...));
@@ -83,6 +85,6 @@ private:
 using KWLogger = KWGameUtil::detail::KWLoggerCalls;
 #else
 // The statement after `while (false)` is never run: the call and its arguments vanish.
-#define KWLogger                                                                                   \
+#define KWLogger                                                                                                       \
     while (false) ::KWGameUtil::detail::KWLoggerCalls
 #endif

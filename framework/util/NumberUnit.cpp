@@ -173,10 +173,14 @@ std::string NumberUnit::KeepDecimalPoint(float value, int point) {
     const float scaled = value * a;
     // Saturate where the scaled value does not fit 32 bits instead of wrapping.
     int whole = 0;
-    if (std::isnan(scaled)) whole = 0;
-    else if (scaled >= 2147483648.0f) whole = INT_MAX;
-    else if (scaled <= -2147483648.0f) whole = INT_MIN;
-    else whole = static_cast<int>(scaled);
+    if (std::isnan(scaled))
+        whole = 0;
+    else if (scaled >= 2147483648.0f)
+        whole = INT_MAX;
+    else if (scaled <= -2147483648.0f)
+        whole = INT_MIN;
+    else
+        whole = static_cast<int>(scaled);
     const float cut = static_cast<float>(whole) / a;
     return Fmt::Fixed(cut, point);
 }

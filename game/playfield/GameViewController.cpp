@@ -18,8 +18,8 @@
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameManager.h"
-#include "game/playfield/PlayfieldAccess.h"
 #include "game/playfield/MergeLiquid.h"
+#include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/MergeNewEmojiView.h"
 #include "game/screens/ViewName.h"
 
@@ -207,7 +207,9 @@ void GameViewController::MergeEmoji(Transform* trans1, Transform* trans2, int em
     if (!trans1 || !trans2) return;
     const int hi = std::max(trans1->gameObject().GetHashCode(), trans2->gameObject().GetHashCode());
     const int lo = std::min(trans1->gameObject().GetHashCode(), trans2->gameObject().GetHashCode());
-    const auto has = [this](int id) { return std::find(MergeEmojiId.begin(), MergeEmojiId.end(), id) != MergeEmojiId.end(); };
+    const auto has = [this](int id) {
+        return std::find(MergeEmojiId.begin(), MergeEmojiId.end(), id) != MergeEmojiId.end();
+    };
     if (has(hi) || has(lo)) return;
     auto isHeart = [](Transform* t) {
         Emoji* e = t->gameObject().GetComponent<Emoji>();
@@ -216,7 +218,8 @@ void GameViewController::MergeEmoji(Transform* trans1, Transform* trans2, int em
     const bool heart = isHeart(trans1) || isHeart(trans2);
     MergeEmojiId.push_back(hi);
     MergeEmojiId.push_back(lo);
-    if (MergeEmojiId.size() >= size_t(mergeCount + 2) * 2) MergeEmojiId.erase(MergeEmojiId.begin(), MergeEmojiId.begin() + 2);
+    if (MergeEmojiId.size() >= size_t(mergeCount + 2) * 2)
+        MergeEmojiId.erase(MergeEmojiId.begin(), MergeEmojiId.begin() + 2);
     Log::Info("mergeCount: " + std::to_string(mergeCount));
     mergeCount += 1;
     Ref<Transform> a(trans1), b(trans2);
@@ -285,10 +288,13 @@ void GameViewController::RefreshViewScoreText() {
     if (t == 0) return;
     auto running = std::make_shared<int>(curScore);
     Ref<TextLabel> ref(label);
-    Host(CoroutineUtils::LoopAction(t, 0.06f, [running, ref] {
-        *running += 1;
-        if (ref) ref->SetText(std::to_string(*running));
-    }, true));
+    Host(CoroutineUtils::LoopAction(
+        t, 0.06f,
+        [running, ref] {
+            *running += 1;
+            if (ref) ref->SetText(std::to_string(*running));
+        },
+        true));
 }
 
 void GameViewController::RefreshViewBestScoreText() {
@@ -323,14 +329,17 @@ void GameViewController::PlayWarning() {
         line->gameObject().SetActive(true);
         line->color = Color(1, 1, 1, 0);
     }
-    Host(CoroutineUtils::LoopAction(WARNING_BLINKS, WARNING_BLINK_INTERVAL, [this] {
-        Image* img = ComponentAt<Image>(ViewRoot(), "WarningLine");
-        if (!img) return;
-        Ref<Image> ref(img);
-        UiTweens::Fade(*img, 1, WARNING_BLINK_FADE).OnComplete([ref] {
-            if (ref) UiTweens::Fade(*ref, 0, WARNING_BLINK_FADE);
-        });
-    }, true));
+    Host(CoroutineUtils::LoopAction(
+        WARNING_BLINKS, WARNING_BLINK_INTERVAL,
+        [this] {
+            Image* img = ComponentAt<Image>(ViewRoot(), "WarningLine");
+            if (!img) return;
+            Ref<Image> ref(img);
+            UiTweens::Fade(*img, 1, WARNING_BLINK_FADE).OnComplete([ref] {
+                if (ref) UiTweens::Fade(*ref, 0, WARNING_BLINK_FADE);
+            });
+        },
+        true));
 }
 
 void GameViewController::ContinueGame() {
@@ -350,12 +359,15 @@ void GameViewController::ContinueGame() {
     } else {
         auto next = std::make_shared<size_t>(0);
         const int steps = int(removal.size());
-        Host(CoroutineUtils::LoopAction(steps, 0.05f, [removal, next, resume] {
-            const size_t i = (*next)++;
-            if (i < removal.size() && removal[i])
-                if (Emoji* e = removal[i]->gameObject().GetComponent<Emoji>()) e->DestroyEmoji();
-            if (*next == removal.size()) resume();
-        }, true));
+        Host(CoroutineUtils::LoopAction(
+            steps, 0.05f,
+            [removal, next, resume] {
+                const size_t i = (*next)++;
+                if (i < removal.size() && removal[i])
+                    if (Emoji* e = removal[i]->gameObject().GetComponent<Emoji>()) e->DestroyEmoji();
+                if (*next == removal.size()) resume();
+            },
+            true));
     }
     if (AllEmojis.size() > 1) {
         WatermelonEmojiInfo last = AllEmojis.back();

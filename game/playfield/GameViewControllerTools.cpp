@@ -48,7 +48,6 @@ void GameViewController::RefreshViewHeartBtnCount() {
         label->SetText(std::to_string(data.BackpackData ? data.BackpackData->HeartBtnCount : 0));
 }
 
-
 bool GameViewController::IsBoomBtnEmpty() const {
     auto& data = UserDataController::Instance();
     return !data.BackpackData || data.BackpackData->BoomBtnCount <= 0;
@@ -149,7 +148,8 @@ void GameViewController::HideMask() {
 
 void GameViewController::BoomParticlePlay(bool play) {
     if (!play) return StopButtonParticles(boomBtnParticleTrans);
-    if (Ref<Transform> t = StartButtonParticle(ViewRoot(), "BoomButton/ParticlePath")) boomBtnParticleTrans.push_back(t);
+    if (Ref<Transform> t = StartButtonParticle(ViewRoot(), "BoomButton/ParticlePath"))
+        boomBtnParticleTrans.push_back(t);
 }
 
 void GameViewController::HeartParticlePlay(bool play) {

@@ -24,11 +24,9 @@ Routine MergeLiquid::Play(Vec3 localPos, Vec2 size, float delay) {
         co_return;
     }
     Ref<GameObject> self(&gameObject());
-    UiTweens::Fade(*image, 0, FADE_SECONDS)
-        .SetEase(Ease::InQuint)
-        .OnComplete([self] {
-            if (self) Destroy(self.Get());
-        });
+    UiTweens::Fade(*image, 0, FADE_SECONDS).SetEase(Ease::InQuint).OnComplete([self] {
+        if (self) Destroy(self.Get());
+    });
 }
 
 void MergeLiquid::OnDestroy() { Tweens::Kill(&transform()); }

@@ -34,7 +34,8 @@ void GameView::Start() {
 void GameView::Update() { GameViewController::Instance().SelectEmojiToBoom(); }
 
 void GameView::InitButtons() {
-    if (mSettingButton) mSettingButton->onClick.AddListener([] { ViewController::ShowNormalView(ViewName::SETTING_VIEW); });
+    if (mSettingButton)
+        mSettingButton->onClick.AddListener([] { ViewController::ShowNormalView(ViewName::SETTING_VIEW); });
     if (mBoomButton) mBoomButton->onClick.AddListener([] { GameViewController::Instance().OnBoomButton(); });
     if (mAddBoomButton)
         mAddBoomButton->onClick.AddListener([] {

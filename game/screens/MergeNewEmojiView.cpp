@@ -44,8 +44,10 @@ void SetSprite(Transform& root, const char* path, const std::string& sprite) {
 }
 
 void SetActive(Transform& root, const char* path, bool active) {
-    if (Transform* child = root.Find(path)) child->gameObject().SetActive(active);
-    else Log::Error(std::string("new-emoji screen: no element at \"") + path + "\"");
+    if (Transform* child = root.Find(path))
+        child->gameObject().SetActive(active);
+    else
+        Log::Error(std::string("new-emoji screen: no element at \"") + path + "\"");
 }
 
 } // namespace
@@ -101,8 +103,10 @@ void MergeNewEmojiView::InitButtons() {
             answered_ = true;
             UserDataController& data = UserDataController::Instance();
             if (data.BackpackData) {
-                if (emojiIndex == 10) data.BackpackData->BoomBtnCount += REWARD_COUNT;
-                else if (emojiIndex == 9) data.BackpackData->HeartBtnCount += REWARD_COUNT;
+                if (emojiIndex == 10)
+                    data.BackpackData->BoomBtnCount += REWARD_COUNT;
+                else if (emojiIndex == 9)
+                    data.BackpackData->HeartBtnCount += REWARD_COUNT;
             }
             data.Save();
             ViewController::CloseView(ViewName::MERGE_NEW_EMOJI_VIEW, nullptr);

@@ -16,6 +16,7 @@ FACEFALL_COMPONENT(RateView) {
 void RateView::Start() { InitButtons(); }
 
 void RateView::InitButtons() {
-    if (mCloseButton) mCloseButton->onClick.AddListener([] { ViewController::CloseView(ViewName::RATE_VIEW, nullptr); });
+    if (mCloseButton)
+        mCloseButton->onClick.AddListener([] { ViewController::CloseView(ViewName::RATE_VIEW, nullptr); });
     if (mRateButton) mRateButton->onClick.AddListener([] {});
 }

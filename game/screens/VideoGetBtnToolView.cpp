@@ -29,8 +29,10 @@ void VideoGetBtnToolView::Start() {
 void VideoGetBtnToolView::InitBtnImage() {
     if (!mBtnImage) return;
     // Any other value keeps the template's picture.
-    if (btnType == BtnType::Heart) mBtnImage->sprite = Resources::Load<Sprite>(HEART_SPRITE);
-    else if (btnType == BtnType::Boom) mBtnImage->sprite = Resources::Load<Sprite>(BOOM_SPRITE);
+    if (btnType == BtnType::Heart)
+        mBtnImage->sprite = Resources::Load<Sprite>(HEART_SPRITE);
+    else if (btnType == BtnType::Boom)
+        mBtnImage->sprite = Resources::Load<Sprite>(BOOM_SPRITE);
 }
 
 void VideoGetBtnToolView::InitButtons() {
@@ -46,8 +48,10 @@ void VideoGetBtnToolView::InitButtons() {
             answered_ = true;
             UserDataController& data = UserDataController::Instance();
             if (data.BackpackData) {
-                if (btnType == BtnType::Heart) data.BackpackData->HeartBtnCount += 1;
-                else if (btnType == BtnType::Boom) data.BackpackData->BoomBtnCount += 1;
+                if (btnType == BtnType::Heart)
+                    data.BackpackData->HeartBtnCount += 1;
+                else if (btnType == BtnType::Boom)
+                    data.BackpackData->BoomBtnCount += 1;
             }
             data.Save();
             GameViewController::Instance().RefreshViewBtnToolsCount();

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(Options, ReadsEveryFlag) {
-    const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--seed", "42", "--resolution", "1125x2436",
-                                        "--save-dir", "saves", "--assets", "art", "--script", "a.txt", "--state",
-                                        "s.json", "--screenshot", "o.png"});
+    const ParseResult r =
+        ParseOptions({"--headless", "--frames", "120", "--seed", "42", "--resolution", "1125x2436", "--save-dir",
+                      "saves", "--assets", "art", "--script", "a.txt", "--state", "s.json", "--screenshot", "o.png"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -183,8 +183,8 @@ TEST_F(SoundControllerTest, EveryCueOfTheBuiltAssetFolderLoads) {
     facefall::test::LogCapture log;
     SoundController::PreloadAll();
     EXPECT_TRUE(log.entries.empty()) << log.entries.front().message;
-    std::vector<std::string> names{"background_music", "button_tap", "merge", "merge_watermelon",
-                                   "drop", "drop_heart", "boom"};
+    std::vector<std::string> names{"background_music", "button_tap", "merge", "merge_watermelon", "drop",
+                                   "drop_heart",       "boom"};
     for (int i = 1; i <= 12; ++i) names.push_back("Combo_" + std::to_string(i));
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

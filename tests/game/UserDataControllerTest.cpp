@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 using engine::SaveFile;
-using KWGameUtil::EasyDataHelper;
 using facefall::test::LogCapture;
 using facefall::test::TempDir;
+using KWGameUtil::EasyDataHelper;
 
 namespace {
 

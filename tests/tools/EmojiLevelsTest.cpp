@@ -47,8 +47,10 @@ TEST(EmojiLevels, EveryFaceIsBuiltWithItsNativeSize) {
     ASSERT_FALSE(table.is_discarded());
     std::vector<std::pair<std::string, int>> sprites;
     for (const auto& l : table.at("levels"))
-        sprites.emplace_back("Images/Emojis/emoji_" + std::to_string(l.at("level").get<int>()), l.at("size").get<int>());
-    for (const auto& s : table.at("sprites")) sprites.emplace_back(s.at("path").get<std::string>(), s.at("size").get<int>());
+        sprites.emplace_back("Images/Emojis/emoji_" + std::to_string(l.at("level").get<int>()),
+                             l.at("size").get<int>());
+    for (const auto& s : table.at("sprites"))
+        sprites.emplace_back(s.at("path").get<std::string>(), s.at("size").get<int>());
     for (const auto& [path, size] : sprites) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(std::filesystem::is_regular_file(ASSETS + path + ".svg"));

@@ -55,8 +55,8 @@ TEST(Pictures, EveryPictureRendersAtItsSidecarSize) {
 
 TEST(Pictures, ThePathsTheGameLoadsExist) {
     std::vector<std::string> paths = {
-        "Images/Icons/heart_icon",    "Images/Icons/heart_2_icon",  "Images/Buttons/heart_btn",
-        "Images/Buttons/boom_btn",    "Images/Effects/boom_key_1", "Images/Effects/boom_key_2",
+        "Images/Icons/heart_icon",   "Images/Icons/heart_2_icon", "Images/Buttons/heart_btn",
+        "Images/Buttons/boom_btn",   "Images/Effects/boom_key_1", "Images/Effects/boom_key_2",
         "Images/Effects/boom_key_3",
     };
     for (int n = 1; n <= 21; ++n) paths.push_back("Images/Emojis/emoji_" + std::to_string(n));

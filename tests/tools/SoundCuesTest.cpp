@@ -25,8 +25,12 @@ struct Expected {
 
 std::vector<Expected> AllCues() {
     std::vector<Expected> cues = {
-        {"background_music", 2, 30.0, 90.0}, {"button_tap", 1, 0.04, 0.3},  {"merge", 1, 0.15, 0.8},
-        {"merge_watermelon", 1, 1.0, 3.5},   {"drop", 1, 0.1, 0.5},         {"drop_heart", 1, 0.4, 1.5},
+        {"background_music", 2, 30.0, 90.0},
+        {"button_tap", 1, 0.04, 0.3},
+        {"merge", 1, 0.15, 0.8},
+        {"merge_watermelon", 1, 1.0, 3.5},
+        {"drop", 1, 0.1, 0.5},
+        {"drop_heart", 1, 0.4, 1.5},
         {"boom", 1, 0.5, 2.0},
     };
     for (int i = 1; i <= 12; ++i) cues.push_back({"Combo_" + std::to_string(i), 1, 0.15, 0.8});

@@ -26,9 +26,13 @@ inline std::optional<Pcm16> ReadPcm16(const std::string& file, std::string& erro
         return std::nullopt;
     }
     const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
-    auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+    auto u32 = [&](size_t at) {
+        return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    };
     auto u16 = [&](size_t at) { return uint16_t(b[at] | b[at + 1] << 8); };
-    auto tag = [&](size_t at, const char* t) { return std::string(b.begin() + long(at), b.begin() + long(at) + 4) == t; };
+    auto tag = [&](size_t at, const char* t) {
+        return std::string(b.begin() + long(at), b.begin() + long(at) + 4) == t;
+    };
     if (b.size() < 12 || !tag(0, "RIFF") || !tag(8, "WAVE")) {
         error = "not a RIFF WAVE file";
         return std::nullopt;

@@ -23,9 +23,8 @@ using engine::AssetBundle;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: bundlepack pack OUT.assetbundle ROOT [PATH...]\n"
-                 "       bundlepack list FILE.assetbundle\n");
+    std::fprintf(stderr, "usage: bundlepack pack OUT.assetbundle ROOT [PATH...]\n"
+                         "       bundlepack list FILE.assetbundle\n");
     return 2;
 }
 
@@ -94,11 +93,13 @@ int Pack(const fs::path& out, const fs::path& root, std::vector<std::string> pat
     std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) {
         return std::tie(a.first.name, a.first.tag) < std::tie(b.first.name, b.first.tag);
     });
-    entries.erase(std::unique(entries.begin(), entries.end(),
-                              [](auto& a, auto& b) { return a.first.name == b.first.name && a.first.tag == b.first.tag; }),
-                  entries.end());
+    entries.erase(
+        std::unique(entries.begin(), entries.end(),
+                    [](auto& a, auto& b) { return a.first.name == b.first.name && a.first.tag == b.first.tag; }),
+        entries.end());
     if (entries.size() > AssetBundle::MAX_ENTRIES) {
-        std::fprintf(stderr, "bundlepack: %zu files is over the limit of %u\n", entries.size(), AssetBundle::MAX_ENTRIES);
+        std::fprintf(stderr, "bundlepack: %zu files is over the limit of %u\n", entries.size(),
+                     AssetBundle::MAX_ENTRIES);
         return 1;
     }
     const std::vector<unsigned char> image = AssetBundle::Write(entries);

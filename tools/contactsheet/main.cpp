@@ -117,8 +117,7 @@ void Put(const Picture* p, SDL_Surface* dst, int cx, int cy, int w = 0, int h = 
         Blit(p->surface, {0, 0, p->w, p->h}, dst, {cx - w / 2, cy - h / 2, w, h});
 }
 
-int Preview(const std::vector<Picture>& faces, const std::vector<Picture>& others, TTF_Font* font,
-            const char* out) {
+int Preview(const std::vector<Picture>& faces, const std::vector<Picture>& others, TTF_Font* font, const char* out) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_RGBA32);
     auto get = [&](const char* path) { return Find(others, std::string("Images/") + path); };
     Put(get("Game/background"), s, 540, 960);
@@ -189,8 +188,7 @@ int main(int argc, char** argv) {
     }
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(root / "Images"))
-        if (e.is_regular_file() && e.path().extension() == ".svg" &&
-            e.path().parent_path().filename() != "Emojis")
+        if (e.is_regular_file() && e.path().extension() == ".svg" && e.path().parent_path().filename() != "Emojis")
             files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {

@@ -30,13 +30,15 @@ namespace {
 float WaveAt(Wave w, double phase) {
     const double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return static_cast<float>(std::sin(2.0 * std::numbers::pi * p));
-        case Wave::Triangle: return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
-        case Wave::SoftSquare: {
-            // First three odd harmonics: a round, reedy tone without harsh edges.
-            const double x = 2.0 * std::numbers::pi * p;
-            return static_cast<float>((std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5) * 0.8);
-        }
+    case Wave::Sine:
+        return static_cast<float>(std::sin(2.0 * std::numbers::pi * p));
+    case Wave::Triangle:
+        return static_cast<float>(p < 0.5 ? 4.0 * p - 1.0 : 3.0 - 4.0 * p);
+    case Wave::SoftSquare: {
+        // First three odd harmonics: a round, reedy tone without harsh edges.
+        const double x = 2.0 * std::numbers::pi * p;
+        return static_cast<float>((std::sin(x) + std::sin(3 * x) / 3 + std::sin(5 * x) / 5) * 0.8);
+    }
     }
     return 0.0f;
 }

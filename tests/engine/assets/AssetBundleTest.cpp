@@ -45,7 +45,8 @@ std::vector<unsigned char> SampleImage() {
 }
 
 void WriteFile(const std::filesystem::path& p, const std::vector<unsigned char>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 /// The worker thread needs wall-clock time; give it up to a few seconds between frames.
@@ -101,7 +102,12 @@ TEST(AssetBundle, MalformedBundlesAreRefusedWhole) {
         {"huge count", [](auto& b) { b[14] = 0xff; }, "over the limit"},
         {"truncated table", [](auto& b) { b.resize(40); }, "truncated entry table"},
         {"offset outside", [](auto& b) { PutU64(b, 46, 1u << 30); }, "outside the payload"},
-        {"size wraps", [](auto& b) { PutU64(b, 46, 1); PutU64(b, 54, ~0ull); }, "outside the payload"},
+        {"size wraps",
+         [](auto& b) {
+             PutU64(b, 46, 1);
+             PutU64(b, 54, ~0ull);
+         },
+         "outside the payload"},
         {"payload cut", [](auto& b) { b.pop_back(); }, "the header says"},
         {"zero name", [](auto& b) { b[24] = 0; }, "bad name length"},
         {"climbing name", [](auto& b) { std::memcpy(&b[26], "../../x/Units", 13); }, "bad name"},

@@ -2,17 +2,17 @@
 // A scratch asset folder for tests: files written on demand, set as the resources root for
 // the fixture's lifetime, removed afterwards. Log lines are captured for inspection.
 
-#include "support/LogCapture.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace facefall::test {

@@ -18,8 +18,8 @@ namespace {
 /// Files that are data for tools or people, not assets the game loads by type; each still
 /// has to be readable (as text where a text loader knows its extension).
 const std::set<std::string> kDataOnly = {
-    "CREDITS.md",             // licences of the art and fonts
-    "Data/EmojiLevels.json",  // the asset build's table of faces
+    "CREDITS.md",            // licences of the art and fonts
+    "Data/EmojiLevels.json", // the asset build's table of faces
 };
 
 /// Build-system files that land in the folder.
@@ -59,7 +59,8 @@ TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
                 candidates.emplace_back(l.type, rel.substr(0, rel.size() - ext.size()));
         }
         const std::type_index text = typeid(TextAsset);
-        const bool onlyText = std::all_of(candidates.begin(), candidates.end(), [&](auto& c) { return c.first == text; });
+        const bool onlyText =
+            std::all_of(candidates.begin(), candidates.end(), [&](auto& c) { return c.first == text; });
 
         log.clear();
         bool ok = false;

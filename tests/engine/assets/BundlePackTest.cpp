@@ -50,7 +50,8 @@ TEST(BundlePack, PacksAFolderThatLoadsBackAndIsReproducible) {
 
     // Only the named part of the folder.
     ASSERT_EQ(RunTool("pack \"" + out2.string() + "\" \"" + src.string() + "\" Text/sub"), 0);
-    EXPECT_EQ(AssetBundle::LoadFromFile(out2.string())->GetAllAssetNames(), (std::vector<std::string>{"Text/sub/deep"}));
+    EXPECT_EQ(AssetBundle::LoadFromFile(out2.string())->GetAllAssetNames(),
+              (std::vector<std::string>{"Text/sub/deep"}));
 }
 
 TEST(BundlePack, RefusesBadArgumentsAndLeavesNoFileBehind) {

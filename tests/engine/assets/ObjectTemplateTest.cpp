@@ -202,7 +202,8 @@ TEST(ObjectTemplate, MalformedTemplatesAreRefusedWithOneClearError) {
         {"not an object", "[1, 2]", "must be a JSON object"},
         {"unknown key", R"({"nmae": "x"})", "unknown key \"nmae\""},
         {"unknown component", R"({"components": [{"type": "NoSuchThing"}]})", "unknown component type \"NoSuchThing\""},
-        {"unknown field", R"({"children": [{"name": "C", "components": [{"type": "TplProbe", "fields": {"mCuont": 1}}]}]})",
+        {"unknown field",
+         R"({"children": [{"name": "C", "components": [{"type": "TplProbe", "fields": {"mCuont": 1}}]}]})",
          "object \"C\": component \"TplProbe\" has no field \"mCuont\""},
         {"transform as component", R"({"components": [{"type": "Transform"}]})", "\"transform\""},
         {"bad position", R"({"transform": {"position": [1, "x"]}})", "\"position\""},
@@ -237,8 +238,10 @@ TEST(ObjectTemplate, BadValueOrReferenceYieldsNoCopyAndLeavesNothingBehind) {
     AssetFolder f;
     GameObject* parent = GameObject::Create("Parent");
     for (const Case& c : cases) {
-        auto t = ParseOk(std::string(R"({"name": "Broken", "children": [{"name": "Plain"}], "components": [{"type": "TplProbe", "fields": )") +
-                         c.fields + "}]}");
+        auto t = ParseOk(
+            std::string(
+                R"({"name": "Broken", "children": [{"name": "Plain"}], "components": [{"type": "TplProbe", "fields": )") +
+            c.fields + "}]}");
         ASSERT_TRUE(t);
         f.log.clear();
         EXPECT_FALSE(Instantiate(*t, &parent->transform())) << c.fields;

@@ -46,9 +46,9 @@ TEST(Resources, RefusesPathsThatLeaveTheRoot) {
         bool safe;
     };
     const Case cases[] = {
-        {"inside", true},         {"a/b/c", true},      {"a/./b", true},     {"..", false},
-        {"../inside", false},     {"a/../../x", false}, {"/etc/passwd", false}, {"C:/x", false},
-        {"a\\..\\b", false},      {"~/x", false},       {"a/..", false},     {"..a/b", true},
+        {"inside", true},     {"a/b/c", true},      {"a/./b", true},        {"..", false},
+        {"../inside", false}, {"a/../../x", false}, {"/etc/passwd", false}, {"C:/x", false},
+        {"a\\..\\b", false},  {"~/x", false},       {"a/..", false},        {"..a/b", true},
     };
     for (const Case& c : cases) EXPECT_EQ(Resources::IsSafePath(c.path), c.safe) << c.path;
     f.log.clear();
@@ -113,7 +113,8 @@ TEST(Resources, CompoundExtensionsNameTheAssetWithoutThem) {
     struct Mat {
         std::string ext;
     };
-    Resources::RegisterLoader<Mat>({".mat.json"}, [](const AssetSource& s) { return std::make_shared<Mat>(Mat{s.extension}); });
+    Resources::RegisterLoader<Mat>({".mat.json"},
+                                   [](const AssetSource& s) { return std::make_shared<Mat>(Mat{s.extension}); });
     f.Write("Materials/Glow.mat.json", "{}");
     f.Write("Materials/Plain.json", "{}");
     auto m = Resources::Load<Mat>("Materials/Glow");
@@ -123,8 +124,8 @@ TEST(Resources, CompoundExtensionsNameTheAssetWithoutThem) {
     EXPECT_EQ(Resources::ListPaths("Materials", typeid(TextAsset)),
               (std::vector<std::string>{"Materials/Glow.mat", "Materials/Plain"}));
 
-    auto bundle = AssetBundle::LoadFromMemory(
-        AssetBundle::Write({{{"Materials/Glow.mat", ".json", 0, 0}, {'{', '}'}}}), "materials");
+    auto bundle = AssetBundle::LoadFromMemory(AssetBundle::Write({{{"Materials/Glow.mat", ".json", 0, 0}, {'{', '}'}}}),
+                                              "materials");
     ASSERT_TRUE(bundle);
     EXPECT_EQ(bundle->GetAllAssetNames(), (std::vector<std::string>{"Materials/Glow"}));
     auto fromBundle = bundle->LoadAsset<Mat>("Glow");

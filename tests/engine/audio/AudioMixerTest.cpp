@@ -17,7 +17,8 @@ namespace {
 constexpr size_t FRAME = AudioClip::RATE / 60; // mixed frames per 1/60 s frame
 
 std::shared_ptr<AudioClip> Constant(float value, double seconds, int channels = 1) {
-    return AudioClip::FromSamples("const", channels, std::vector<float>(size_t(seconds * AudioClip::RATE) * channels, value));
+    return AudioClip::FromSamples("const", channels,
+                                  std::vector<float>(size_t(seconds * AudioClip::RATE) * channels, value));
 }
 
 std::shared_ptr<AudioClip> SineClip(double seconds, double hz, float amplitude = 1, double phase = 0) {
@@ -142,7 +143,8 @@ TEST_F(AudioTest, LoopsWithoutAClickAtTheSeam) {
     auto out = audio.TakeCapture();
     ASSERT_EQ(out.size(), 30 * FRAME * 2);
     const float maxStep = 0.5f * float(2 * M_PI * 50 / AudioClip::RATE) * 1.05f;
-    for (size_t f = 1; f < out.size() / 2; ++f) ASSERT_LE(std::fabs(out[2 * f] - out[2 * f - 2]), maxStep) << "frame " << f;
+    for (size_t f = 1; f < out.size() / 2; ++f)
+        ASSERT_LE(std::fabs(out[2 * f] - out[2 * f - 2]), maxStep) << "frame " << f;
     EXPECT_TRUE(s->isPlaying());
     EXPECT_GT(Peak(out), 0.49f);
 }

@@ -25,7 +25,7 @@ TEST_F(CameraFixture, ScreenAndWorldMapBothWaysKeepingTheDepth) {
         Vec3 screen;
         Vec3 world;
     } cases[] = {
-        {{540, 960, 10}, {2, 1, 0}},          // centre, at the canvas plane
+        {{540, 960, 10}, {2, 1, 0}},            // centre, at the canvas plane
         {{0, 0, 0}, {2 - 5.4f, 1 - 9.6f, -10}}, // bottom-left corner, on the camera
         {{1080, 1920, 100}, {2 + 5.4f, 1 + 9.6f, 90}},
         {{640, 960, 40}, {3, 1, 30}}, // 100 px are 1 m

@@ -61,7 +61,7 @@ TEST_F(LifecycleTest, OrderFromCreationToDestruction) {
 TEST_F(LifecycleTest, ObjectsMadeInsideStartStartInTheSameFrameAfterTheirCreatorReturns) {
     GameObject::Create("S")->AddComponent<Spawner>();
     h.Step();
-    const std::vector<std::string> expected = {"p.Awake", "p.OnEnable", "Spawner.after-create",
+    const std::vector<std::string> expected = {"p.Awake",       "p.OnEnable",     "Spawner.after-create",
                                                "spawned.Start", "spawned.Update", "spawned.LateUpdate"};
     EXPECT_EQ(gEvents, expected);
 }

@@ -20,11 +20,23 @@ TEST(TransformVersion, BumpedOnlyWhenTheWorldPlacementChanges) {
     } cases[] = {
         {"parent set to its own scale", [](Transform& p, Transform&) { p.SetLocalScale(p.localScale()); }, false},
         {"parent set to its own position", [](Transform& p, Transform&) { p.SetPosition(p.position()); }, false},
-        {"parent set to its own rect size", [](Transform& p, Transform&) { p.SetRootRectSize({1080, 1920}); }, false},
+        {"parent set to its own rect size",
+         [](Transform& p, Transform&) {
+             p.SetRootRectSize({1080, 1920});
+         },
+         false},
         {"sibling destroyed", [](Transform&, Transform& s) { Destroy(&s.gameObject()); }, false},
-        {"parent scaled", [](Transform& p, Transform&) { p.SetLocalScale({0.02f, 0.02f, 1}); }, true},
+        {"parent scaled",
+         [](Transform& p, Transform&) {
+             p.SetLocalScale({0.02f, 0.02f, 1});
+         },
+         true},
         {"parent turned", [](Transform& p, Transform&) { p.SetLocalRotation(10); }, true},
-        {"parent moved", [](Transform& p, Transform&) { p.SetPosition({1, 0, 0}); }, true},
+        {"parent moved",
+         [](Transform& p, Transform&) {
+             p.SetPosition({1, 0, 0});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

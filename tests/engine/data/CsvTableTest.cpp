@@ -8,20 +8,22 @@ using Records = std::vector<CsvTable::Record>;
 TEST(CsvTable, RecordsFromQuotedAndPlainFields) {
     const std::pair<std::string, Records> cases[] = {
         {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
-        {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},                      // CRLF
-        {"\xEF\xBB\xBF" "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},                // BOM, no final newline
-        {"a\n\"x, y\"\n", {{"a"}, {"x, y"}}},                                 // comma inside quotes
-        {"a\n\"say \"\"hi\"\"\"\n", {{"a"}, {"say \"hi\""}}},                 // doubled quotes
-        {"a,b\n\"two\nlines\",z\n", {{"a", "b"}, {"two\nlines", "z"}}},       // newline inside quotes
-        {"a,b\n\"cr\r\nlf\",z\r\n", {{"a", "b"}, {"cr\r\nlf", "z"}}},         // kept as written
-        {"a,b,c\n,,\n", {{"a", "b", "c"}, {"", "", ""}}},                     // empty fields
-        {"a\n\"\"\n", {{"a"}, {""}}},                                          // quoted empty is a row
-        {"a\n\n\n1\n\n", {{"a"}, {"1"}}},                                      // blank lines skipped
-        {"a\n5\" screen\n", {{"a"}, {"5\" screen"}}},                          // stray quote kept
-        {"k,zh\n最佳,最佳：\n", {{"k", "zh"}, {"最佳", "最佳："}}},           // UTF-8 passes through
+        {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}}, // CRLF
+        {"\xEF\xBB\xBF"
+         "a,b\n1,2",
+         {{"a", "b"}, {"1", "2"}}},                                     // BOM, no final newline
+        {"a\n\"x, y\"\n", {{"a"}, {"x, y"}}},                           // comma inside quotes
+        {"a\n\"say \"\"hi\"\"\"\n", {{"a"}, {"say \"hi\""}}},           // doubled quotes
+        {"a,b\n\"two\nlines\",z\n", {{"a", "b"}, {"two\nlines", "z"}}}, // newline inside quotes
+        {"a,b\n\"cr\r\nlf\",z\r\n", {{"a", "b"}, {"cr\r\nlf", "z"}}},   // kept as written
+        {"a,b,c\n,,\n", {{"a", "b", "c"}, {"", "", ""}}},               // empty fields
+        {"a\n\"\"\n", {{"a"}, {""}}},                                   // quoted empty is a row
+        {"a\n\n\n1\n\n", {{"a"}, {"1"}}},                               // blank lines skipped
+        {"a\n5\" screen\n", {{"a"}, {"5\" screen"}}},                   // stray quote kept
+        {"k,zh\n最佳,最佳：\n", {{"k", "zh"}, {"最佳", "最佳："}}},     // UTF-8 passes through
         {"", {}},
         {"\xEF\xBB\xBF", {}},
-        {"a,b\n1,2,", {{"a", "b"}, {"1", "2", ""}}},                          // trailing comma
+        {"a,b\n1,2,", {{"a", "b"}, {"1", "2", ""}}}, // trailing comma
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

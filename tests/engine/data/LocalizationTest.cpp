@@ -1,5 +1,5 @@
-#include "engine/assets/Resources.h"
 #include "engine/data/Localization.h"
+#include "engine/assets/Resources.h"
 #include "engine/data/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -57,16 +57,16 @@ TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
     };
     // Defaults asked for: int -1, bool false, float -1, string "-".
     const Case cases[] = {
-        {"i", 7, false, 7.0f, "-"},     // an integer also reads as a float
-        {"b", -1, true, -1.0f, "-"},    //
-        {"f", -1, false, 1.5f, "-"},    // a fraction is not an integer
+        {"i", 7, false, 7.0f, "-"},      // an integer also reads as a float
+        {"b", -1, true, -1.0f, "-"},     //
+        {"f", -1, false, 1.5f, "-"},     // a fraction is not an integer
         {"s", -1, false, -1.0f, "text"}, //
-        {"n", -1, false, -1.0f, "-"},   // null, arrays, objects: not a stored type
-        {"a", -1, false, -1.0f, "-"},   //
-        {"o", -1, false, -1.0f, "-"},   //
+        {"n", -1, false, -1.0f, "-"},    // null, arrays, objects: not a stored type
+        {"a", -1, false, -1.0f, "-"},    //
+        {"o", -1, false, -1.0f, "-"},    //
         {"deep", -1, false, -1.0f, "-"}, // nested keys are not top-level keys
-        {"big", -1, false, -1.0f, "-"}, // beyond 32 bits
-        {"neg", -1, false, -1.0f, "-"}, //
+        {"big", -1, false, -1.0f, "-"},  // beyond 32 bits
+        {"neg", -1, false, -1.0f, "-"},  //
         {"absent", -1, false, -1.0f, "-"},
     };
     for (const Case& c : cases) {

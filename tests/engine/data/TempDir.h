@@ -2,8 +2,8 @@
 // A fresh folder under the system's temporary directory, removed with its contents when
 // the object goes. Also captures log entries for the test's lifetime.
 
-#include "support/LogCapture.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -165,11 +165,8 @@ TEST_F(Contacts, PointQueryFindsTheColliderUnderIt) {
         Vec2 at;
         const char* expect;
     } cases[] = {
-        {{1, 0.5f}, "Piece"},  // centre; the solid piece wins over the trigger around it
-        {{1.45f, 0.5f}, "Piece"},
-        {{1.55f, 0.5f}, "Area"},
-        {{0, -0.5f}, "Floor"},
-        {{0, 10}, nullptr}, // empty space
+        {{1, 0.5f}, "Piece"}, // centre; the solid piece wins over the trigger around it
+        {{1.45f, 0.5f}, "Piece"}, {{1.55f, 0.5f}, "Area"}, {{0, -0.5f}, "Floor"}, {{0, 10}, nullptr}, // empty space
     };
     for (const Case& c : cases) {
         Collider2D* hit = world.OverlapPoint(c.at);

@@ -1,5 +1,4 @@
 #include "engine/assets/Resources.h"
-#include "support/Pixels.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "support/Harness.h"
+#include "support/Pixels.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -172,10 +172,10 @@ TEST(Renderer, LetterboxKeepsTheFramebufferAspect) {
         SDL_Rect expected;
     };
     const Case cases[] = {
-        {540, 960, {0, 0, 540, 960}},     // same aspect
-        {1000, 960, {230, 0, 540, 960}},  // wide window: bars left and right
-        {540, 1200, {0, 120, 540, 960}},  // tall window: bars top and bottom
-        {0, 0, {0, 0, 0, 0}},             // minimised
+        {540, 960, {0, 0, 540, 960}},    // same aspect
+        {1000, 960, {230, 0, 540, 960}}, // wide window: bars left and right
+        {540, 1200, {0, 120, 540, 960}}, // tall window: bars top and bottom
+        {0, 0, {0, 0, 0, 0}},            // minimised
     };
     for (const Case& c : cases) {
         const SDL_Rect r = Renderer::Letterbox(1080, 1920, c.outW, c.outH);

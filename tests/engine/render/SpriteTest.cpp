@@ -1,7 +1,7 @@
-#include "engine/core/Log.h"
-#include "support/LogCapture.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/Log.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -83,8 +83,13 @@ TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
 }
 
 TEST(SpriteMeta, MalformedSidecarsAreRefused) {
-    const char* bad[] = {"not json", "[1, 2]", R"({"size": [0, 10]})", R"({"pivot": [0.5]})",
-                         R"({"border": [1, 2, 3, -1]})", R"({"pixelsPerUnit": 0})", R"({"size": ["a", 1]})"};
+    const char* bad[] = {"not json",
+                         "[1, 2]",
+                         R"({"size": [0, 10]})",
+                         R"({"pivot": [0.5]})",
+                         R"({"border": [1, 2, 3, -1]})",
+                         R"({"pixelsPerUnit": 0})",
+                         R"({"size": ["a", 1]})"};
     for (const char* text : bad) {
         SpriteMeta m;
         std::string error;

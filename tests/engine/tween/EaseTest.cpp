@@ -115,8 +115,8 @@ TEST(AnimationCurve, ReadsJsonAndExplainsBadInput) {
 
     const AnimationCurve before = c;
     for (const char* bad :
-         {R"({"keys":[[0]]})", R"({"mode":"cubic","keys":[]})", R"({"keys":[{"time":"a","value":1}]})",
-          R"("curve")", R"({"mode":"linear"})", R"([[0,0],{"time":1,"value":1,"out":"x"}])"}) {
+         {R"({"keys":[[0]]})", R"({"mode":"cubic","keys":[]})", R"({"keys":[{"time":"a","value":1}]})", R"("curve")",
+          R"({"mode":"linear"})", R"([[0,0],{"time":1,"value":1,"out":"x"}])"}) {
         err.clear();
         EXPECT_FALSE(FieldCodec<AnimationCurve>::Read(Json::parse(bad), c, ctx, err)) << bad;
         EXPECT_FALSE(err.empty()) << bad;

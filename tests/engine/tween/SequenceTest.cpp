@@ -26,8 +26,7 @@ TEST_F(SequenceFixture, ThreeScaleStepsReachEachEndOnTheirFrame) {
     const Vec3 ends[] = {{0.6f, 1.5f, 1}, {1.5f, 0.6f, 1}, {1, 1, 1}};
     std::vector<int> stepDone;
     Sequence s = Tweens::NewSequence();
-    for (int i = 0; i < 3; ++i)
-        s.Append(Tweens::Scale(t, ends[i], 0.1f).OnComplete([&, i] { stepDone.push_back(i); }));
+    for (int i = 0; i < 3; ++i) s.Append(Tweens::Scale(t, ends[i], 0.1f).OnComplete([&, i] { stepDone.push_back(i); }));
     EXPECT_NEAR(s.Duration(), 0.3, 1e-6);
     for (int i = 0; i < 3; ++i) {
         h.Step(5);
@@ -102,9 +101,7 @@ TEST_F(SequenceFixture, InsertIntervalCallbacksAndCompletion) {
     s.Append(Tweens::Float(0, 1, 0.5f, [&](float v) { a = v; }).OnComplete([&] { events.push_back("a"); }))
         .AppendInterval(0.25f)
         .AppendCallback([&] { events.push_back("cb"); })
-        .Insert(0.25f, Tweens::Float(0, 1, 0.25f, [&](float v) { b = v; }).OnComplete([&] {
-            events.push_back("b");
-        }))
+        .Insert(0.25f, Tweens::Float(0, 1, 0.25f, [&](float v) { b = v; }).OnComplete([&] { events.push_back("b"); }))
         .SetLoops(2)
         .OnComplete([&] { events.push_back("done"); });
     EXPECT_NEAR(s.Duration(), 0.75, 1e-6);
@@ -185,9 +182,8 @@ TEST_F(SequenceFixture, StepsAreDrivenOnlyByTheirSequence) {
 
 TEST_F(SequenceFixture, NestedSequenceAndStepLoops) {
     float v = 0;
-    Sequence inner = Tweens::NewSequence().Append(Tweens::Float(0, 1, 0.25f, [&](float x) { v = x; })
-                                                      .SetEase(Ease::Linear)
-                                                      .SetLoops(2, LoopType::Yoyo));
+    Sequence inner = Tweens::NewSequence().Append(
+        Tweens::Float(0, 1, 0.25f, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo));
     Sequence outer = Tweens::NewSequence().AppendInterval(0.5f).Append(inner);
     EXPECT_NEAR(outer.Duration(), 1.0, 1e-6);
     h.Step(39); // 0.65 s: 0.15 s into the inner sequence

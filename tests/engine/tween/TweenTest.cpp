@@ -36,9 +36,8 @@ TEST_F(TweenFixture, ValueAtFrameTimesFollowsTheEasing) {
         int frames;
         float expected; // 0 -> 10 over 0.5 s
     };
-    for (Case c :
-         {Case{Ease::Linear, 15, 5.f}, Case{Ease::Linear, 30, 10.f}, Case{Ease::OutQuad, 15, 7.5f},
-          Case{Ease::OutQuad, 6, 3.6f}, Case{Ease::InQuad, 15, 2.5f}, Case{Ease::OutBack, 15, 10.87697f}}) {
+    for (Case c : {Case{Ease::Linear, 15, 5.f}, Case{Ease::Linear, 30, 10.f}, Case{Ease::OutQuad, 15, 7.5f},
+                   Case{Ease::OutQuad, 6, 3.6f}, Case{Ease::InQuad, 15, 2.5f}, Case{Ease::OutBack, 15, 10.87697f}}) {
         Tween tw = FloatTween(0, 10, 0.5f).SetEase(c.ease);
         h.Step(c.frames);
         EXPECT_NEAR(value, c.expected, 1e-3f) << EaseName(c.ease) << " after " << c.frames << " frames";
@@ -101,8 +100,7 @@ TEST_F(TweenFixture, LoopTypes) {
     for (const Case& c : cases) {
         Harness local;
         float v = -1;
-        Tween tw =
-            Tweens::Float(0, 1, 1, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
+        Tween tw = Tweens::Float(0, 1, 1, [&](float x) { v = x; }).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
         local.RunUntil(c.at);
         EXPECT_NEAR(v, c.expected, 2e-3f) << "loops " << c.loops << " type " << int(c.type) << " at " << c.at;
         EXPECT_EQ(tw.IsActive(), c.loops < 0 || c.at < c.loops) << c.at;
@@ -126,9 +124,9 @@ TEST_F(TweenFixture, RotationModes) {
         RotateMode mode;
         float half, end;
     };
-    for (Case c : {Case{0, -270, RotateMode::Beyond360, -135, -270},
-                   Case{0, -270, RotateMode::Shortest, 45, 90}, Case{350, 10, RotateMode::Shortest, 360, 370},
-                   Case{0, 720, RotateMode::Beyond360, 360, 720}, Case{0, 10, RotateMode::Shortest, 5, 10}}) {
+    for (Case c : {Case{0, -270, RotateMode::Beyond360, -135, -270}, Case{0, -270, RotateMode::Shortest, 45, 90},
+                   Case{350, 10, RotateMode::Shortest, 360, 370}, Case{0, 720, RotateMode::Beyond360, 360, 720},
+                   Case{0, 10, RotateMode::Shortest, 5, 10}}) {
         t.SetLocalRotation(c.from);
         Tweens::Rotate(t, c.to, 1.f, c.mode).SetEase(Ease::Linear);
         h.Step(30);
@@ -243,9 +241,8 @@ TEST_F(TweenFixture, KillWithoutAndWithCompleting) {
 
 TEST_F(TweenFixture, CompletingAnEndlessTweenEndsItsCurrentLoop) {
     bool done = false;
-    Tween tw = FloatTween(0, 1, 1).SetLoops(-1, LoopType::Incremental).SetEase(Ease::Linear).OnComplete([&] {
-        done = true;
-    });
+    Tween tw =
+        FloatTween(0, 1, 1).SetLoops(-1, LoopType::Incremental).SetEase(Ease::Linear).OnComplete([&] { done = true; });
     h.RunUntil(2.5);
     tw.Kill(true);
     EXPECT_NEAR(value, 3.f, 1e-4f);
@@ -283,9 +280,7 @@ TEST_F(TweenFixture, KillingATargetKillsExactlyItsTweens) {
     Tweens::Scale(t, 2.f, 0.5f).OnComplete(count);
     Tweens::LocalMoveX(t, 5, 0.5f).OnComplete(count);
     Tweens::Scale(other->transform(), 2.f, 0.5f).OnComplete(count);
-    FloatTween(0, 1, 0.5f)
-        .SetTarget(obj)
-        .OnComplete(count); // another object: the scene object, not its transform
+    FloatTween(0, 1, 0.5f).SetTarget(obj).OnComplete(count); // another object: the scene object, not its transform
     FloatTween(0, 1, 0.5f).OnComplete(count);
     h.Step(3);
     EXPECT_EQ(Tweens::CountOf(&t), 2);

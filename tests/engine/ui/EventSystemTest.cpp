@@ -77,8 +77,8 @@ TEST(EventSystem, ClickReachesOnlyTheTopmostButton) {
     AddClickCounter(MakeImage(high, "Below", {0, 0}, {200, 200}), siblingBelow);
     AddClickCounter(MakeImage(high, "Above", {50, 0}, {200, 200}), siblingAbove);
     h.Step();
-    h.Tap(540 + 100, 960); // only Above covers this point in the high canvas
-    h.Tap(540 - 80, 960);  // only Below
+    h.Tap(540 + 100, 960);       // only Above covers this point in the high canvas
+    h.Tap(540 - 80, 960);        // only Below
     h.Tap(540 - 180, 960 + 180); // only the low canvas
     EXPECT_EQ(siblingAbove, 1);
     EXPECT_EQ(siblingBelow, 1);
@@ -146,8 +146,8 @@ TEST(EventSystem, DragEventsArriveInOrder) {
     h.Step();
     h.Up(650, 960);
     h.Step();
-    const std::vector<std::string> expected = {"Area:enter", "Area:down", "Area:begin", "Area:drag", "Area:drag",
-                                               "Area:up",    "Area:click", "Area:end"};
+    const std::vector<std::string> expected = {"Area:enter", "Area:down", "Area:begin", "Area:drag",
+                                               "Area:drag",  "Area:up",   "Area:click", "Area:end"};
     EXPECT_EQ(log, expected);
 }
 
@@ -296,7 +296,7 @@ TEST(CanvasScaler, ScaleForScreenSizes) {
     const Case cases[] = {
         {ScreenMatchMode::MatchWidthOrHeight, 0, 1080, 1920, 1},
         {ScreenMatchMode::MatchWidthOrHeight, 0, 540, 960, 0.5f},
-        {ScreenMatchMode::MatchWidthOrHeight, 0, 1080, 2340, 1},      // width decides
+        {ScreenMatchMode::MatchWidthOrHeight, 0, 1080, 2340, 1},        // width decides
         {ScreenMatchMode::MatchWidthOrHeight, 1, 1080, 2340, 1.21875f}, // height decides
         {ScreenMatchMode::MatchWidthOrHeight, 0.5f, 2160, 1920, 1.41421356f},
         {ScreenMatchMode::Expand, 0, 1536, 2048, 1.06666667f},

@@ -22,10 +22,10 @@
 #include <filesystem>
 
 using namespace engine;
-using QVGame::TweenType;
-using QVGame::UIDOTween;
 using facefall::test::AssetFolder;
 using facefall::test::Harness;
+using QVGame::TweenType;
+using QVGame::UIDOTween;
 namespace fs = std::filesystem;
 
 using facefall::test::PixelAt;
@@ -124,9 +124,11 @@ TEST(UIDOTweenTemplate, AMalformedStepIsOneErrorNamingIt) {
 // each is half-way. The screenshot is kept in the build folder for a look.
 TEST(UIDOTweenTemplate, ShowcaseMidSequenceScreenshot) {
     AssetFolder folder;
-    fs::copy(FACEFALL_SOURCE_DIR "/tests/fixtures/views/Prefabs", folder.Dir() / "Prefabs", fs::copy_options::recursive);
+    fs::copy(FACEFALL_SOURCE_DIR "/tests/fixtures/views/Prefabs", folder.Dir() / "Prefabs",
+             fs::copy_options::recursive);
     fs::create_directories(folder.Dir() / "Fonts");
-    fs::copy_file(FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.ttc", folder.Dir() / "Fonts/NotoSansCJK-Bold.ttc");
+    fs::copy_file(FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.ttc",
+                  folder.Dir() / "Fonts/NotoSansCJK-Bold.ttc");
     KWGameUtil::WindowManager::ResetForTests();
     KWGameUtil::ViewController::ResetForTests();
 

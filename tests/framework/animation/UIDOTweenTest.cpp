@@ -17,11 +17,11 @@
 #include <vector>
 
 using namespace engine;
+using facefall::test::AssetFolder;
+using facefall::test::Harness;
 using QVGame::SingleTween;
 using QVGame::TweenType;
 using QVGame::UIDOTween;
-using facefall::test::AssetFolder;
-using facefall::test::Harness;
 
 namespace {
 
@@ -199,10 +199,14 @@ TEST(UIDOTween, EveryKindAppliesItsStartAndReachesItsEnd) {
         float expectedAlpha; // fading kinds
     };
     const Case cases[] = {
-        {TweenType::ImageTween, 0.5f, 0.5f},       {TweenType::ImageTween, -1, 1},
-        {TweenType::TextTween, 0.25f, 0.25f},      {TweenType::TextTween, -0.5f, 1},
-        {TweenType::CanvasTween, 0.75f, 0.75f},    {TweenType::CanvasTween, -1, 1},
-        {TweenType::TextMeshPropTween, 0.4f, 0.4f}, {TweenType::MoveTween, 0, 0},
+        {TweenType::ImageTween, 0.5f, 0.5f},
+        {TweenType::ImageTween, -1, 1},
+        {TweenType::TextTween, 0.25f, 0.25f},
+        {TweenType::TextTween, -0.5f, 1},
+        {TweenType::CanvasTween, 0.75f, 0.75f},
+        {TweenType::CanvasTween, -1, 1},
+        {TweenType::TextMeshPropTween, 0.4f, 0.4f},
+        {TweenType::MoveTween, 0, 0},
         {TweenType::ScaleTween, 0, 0},
     };
     for (const Case& c : cases) {
@@ -229,11 +233,16 @@ TEST(UIDOTween, EveryKindAppliesItsStartAndReachesItsEnd) {
         const int kind = static_cast<int>(c.mode);
         auto alpha = [&] {
             switch (c.mode) {
-            case TweenType::ImageTween: return img->color.a;
-            case TweenType::TextTween: return text->color.a;
-            case TweenType::TextMeshPropTween: return label->color.a;
-            case TweenType::CanvasTween: return e.go->GetComponent<CanvasGroup>()->alpha;
-            default: return 0.f;
+            case TweenType::ImageTween:
+                return img->color.a;
+            case TweenType::TextTween:
+                return text->color.a;
+            case TweenType::TextMeshPropTween:
+                return label->color.a;
+            case TweenType::CanvasTween:
+                return e.go->GetComponent<CanvasGroup>()->alpha;
+            default:
+                return 0.f;
             }
         };
         if (c.mode == TweenType::MoveTween) {

@@ -10,10 +10,10 @@
 #include <functional>
 
 using namespace engine;
-using KWGameUtil::AssetUtils;
-using KWGameUtil::OptString;
 using facefall::test::AssetFolder;
 using facefall::test::Harness;
+using KWGameUtil::AssetUtils;
+using KWGameUtil::OptString;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 using namespace engine;
+using facefall::test::ViewFixture;
 using KWGameUtil::ViewController;
 using KWGameUtil::WindowManager;
-using facefall::test::ViewFixture;
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST(ViewController, TheFirstClosingSequenceToEndClosesTheScreenOnce) {
 
     // Two sequences that end in the same frame still close once.
     Ref<GameObject> again = ViewController::ShowNormalView("TwoClosers");
-    again->transform().Find("Long")->gameObject().GetComponent<QVGame::UIDOTween>()->EndSingleTweens[0].tweenTime = 0.2f;
+    again->transform().Find("Long")->gameObject().GetComponent<QVGame::UIDOTween>()->EndSingleTweens[0].tweenTime =
+        0.2f;
     f.h.Step();
     probe.calls.clear();
     probe.Close("TwoClosers");

@@ -3,13 +3,13 @@
 // screen templates of tests/fixtures/views; log lines are captured. An orthographic main
 // camera is made unless asked otherwise.
 
-#include "support/LogCapture.h"
 #include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 
 #include <string>
 #include <vector>

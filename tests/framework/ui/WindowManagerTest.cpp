@@ -13,9 +13,9 @@
 #include <typeinfo>
 
 using namespace engine;
-using KWGameUtil::WindowManager;
 using facefall::test::CameraKind;
 using facefall::test::ViewFixture;
+using KWGameUtil::WindowManager;
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(WindowManager, WindowsAreNamedAndSetUpByDistanceAndCamera) {
         int distance;
         const char* name;
         CanvasRenderMode mode;
-        int sortingOrder;   // overlay windows
-        float plane;        // camera-mode windows
+        int sortingOrder; // overlay windows
+        float plane;      // camera-mode windows
     };
     const Case cases[] = {
         {CameraKind::Orthographic, 40, "Window(40)", CanvasRenderMode::ScreenSpaceCamera, 0, 40},
@@ -59,8 +59,10 @@ TEST(WindowManager, WindowsAreNamedAndSetUpByDistanceAndCamera) {
         EXPECT_TRUE(dynamic_cast<CanvasGroup*>(comps[4].get()));
         auto* canvas = w->GetComponent<Canvas>();
         EXPECT_EQ(canvas->renderMode, c.mode) << c.name;
-        if (c.mode == CanvasRenderMode::ScreenSpaceOverlay) EXPECT_EQ(canvas->sortingOrder, c.sortingOrder) << c.name;
-        else EXPECT_FLOAT_EQ(canvas->planeDistance, c.plane) << c.name;
+        if (c.mode == CanvasRenderMode::ScreenSpaceOverlay)
+            EXPECT_EQ(canvas->sortingOrder, c.sortingOrder) << c.name;
+        else
+            EXPECT_FLOAT_EQ(canvas->planeDistance, c.plane) << c.name;
         EXPECT_EQ(WindowManager::GetWindow(c.distance), w) << "one window per distance";
     }
 }
@@ -149,9 +151,8 @@ TEST(WindowManager, PopUpsLockInputOnOtherWindowsUntilTheLastOneGoes) {
         EXPECT_FALSE(InputOn(normal)) << "one pop-up is still open";
         if (!sameFrame) f.h.Step();
         WindowManager::CloseView("Other");
-        EXPECT_EQ(InputOn(normal), !sameFrame)
-            << (sameFrame ? "both still count as children in the frame they close"
-                          : "the last pop-up closed in a later frame frees input");
+        EXPECT_EQ(InputOn(normal), !sameFrame) << (sameFrame ? "both still count as children in the frame they close"
+                                                             : "the last pop-up closed in a later frame frees input");
         EXPECT_TRUE(InputOn(later)) << "never locked";
     }
 }

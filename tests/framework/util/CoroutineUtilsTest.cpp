@@ -9,8 +9,8 @@
 #include <vector>
 
 using namespace engine;
-using KWGameUtil::CoroutineUtils;
 using facefall::test::Harness;
+using KWGameUtil::CoroutineUtils;
 
 namespace {
 struct Host : Component {};
@@ -70,8 +70,8 @@ TEST_F(CoroutineUtilsTest, LoopActionCountsAndTimes) {
         Host* hst = GameObject::Create("h")->AddComponent<Host>();
         std::vector<double> got;
         const double interval = c.count == 6 ? 0.33333334 : 0.25;
-        hst->StartRoutine(CoroutineUtils::LoopAction(c.count, float(interval), [&] { got.push_back(Time::GameTime()); },
-                                                     c.onStart));
+        hst->StartRoutine(CoroutineUtils::LoopAction(
+            c.count, float(interval), [&] { got.push_back(Time::GameTime()); }, c.onStart));
         local.RunFor(3);
         ASSERT_EQ(got.size(), c.expected.size()) << c.count << " " << c.onStart;
         for (size_t i = 0; i < got.size(); ++i)
@@ -103,7 +103,8 @@ TEST_F(CoroutineUtilsTest, MissingCallbackEndsQuietly) {
 TEST_F(CoroutineUtilsTest, RealTimeFormsUseRealTime) {
     h.engine().SetTimeScale(0.5f);
     std::vector<double> real;
-    host->StartRoutine(CoroutineUtils::LoopActionRealTime(2, 0.5f, [&] { real.push_back(Time::UnscaledTime()); }, false));
+    host->StartRoutine(CoroutineUtils::LoopActionRealTime(
+        2, 0.5f, [&] { real.push_back(Time::UnscaledTime()); }, false));
     host->StartRoutine(CoroutineUtils::DelayActionRealtime(0.5f, [&] { real.push_back(-Time::UnscaledTime()); }));
     h.Step(61);
     ASSERT_EQ(real.size(), 3u);

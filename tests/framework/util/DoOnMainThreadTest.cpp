@@ -9,8 +9,8 @@
 #include <thread>
 
 using namespace engine;
-using KWGameUtil::DoOnMainThread;
 using facefall::test::Harness;
+using KWGameUtil::DoOnMainThread;
 
 TEST(DoOnMainThread, RunsPostsInOrderNextFrameIncludingPostsMadeWhileDraining) {
     Harness h;
@@ -33,7 +33,8 @@ TEST(DoOnMainThread, BackgroundThreadPostRunsOnTheMainThread) {
     GameObject::Create("dispatcher")->AddComponent<DoOnMainThread>();
     const auto mainId = std::this_thread::get_id();
     std::thread::id ranOn;
-    std::thread worker([&] { DoOnMainThread::ExecuteOnMainThread.Enqueue([&] { ranOn = std::this_thread::get_id(); }); });
+    std::thread worker(
+        [&] { DoOnMainThread::ExecuteOnMainThread.Enqueue([&] { ranOn = std::this_thread::get_id(); }); });
     worker.join();
     h.Step();
     EXPECT_EQ(ranOn, mainId);

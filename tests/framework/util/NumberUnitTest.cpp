@@ -23,18 +23,30 @@ protected:
 TEST_F(NumberUnitTest, SuffixTableHasOneHundredEntriesFromKToDr) {
     const auto& s = *NumberUnit::Suffixes();
     ASSERT_EQ(s.size(), 100u);
-    const std::pair<int, const char*> cases[] = {{0, "K"},  {3, "T"},  {4, "aa"}, {29, "az"}, {30, "ba"},
+    const std::pair<int, const char*> cases[] = {{0, "K"},   {3, "T"},   {4, "aa"},  {29, "az"}, {30, "ba"},
                                                  {55, "bz"}, {56, "ca"}, {81, "cz"}, {82, "da"}, {99, "dr"}};
     for (auto [i, suffix] : cases) EXPECT_EQ(s[static_cast<size_t>(i)], suffix) << i;
 }
 
 TEST_F(NumberUnitTest, MinifyScalesByTheLargestFittingUnit) {
     const std::pair<double, const char*> cases[] = {
-        {999, "999"},         {1000, "1K"},        {1500, "1.5K"},  {1e6, "1M"},           {2.5e9, "2.5B"},
-        {1e12, "1T"},         {1e15, "1aa"},       {3e300, "3dr"},  {999999, "1000K"},     {-1500, "-1500"},
-        {0.5, "0.5"},         {0, "0"},            {1234.5, "1.23K"}, {1235, "1.24K"},     // half away from zero
-        {1005, "1.01K"},      // 1.005 is below the half in binary, but .NET rounds 15 digits
-        {1e303, "1000dr"},    {1.7976931348623157e308, "179769313.49dr"},
+        {999, "999"},
+        {1000, "1K"},
+        {1500, "1.5K"},
+        {1e6, "1M"},
+        {2.5e9, "2.5B"},
+        {1e12, "1T"},
+        {1e15, "1aa"},
+        {3e300, "3dr"},
+        {999999, "1000K"},
+        {-1500, "-1500"},
+        {0.5, "0.5"},
+        {0, "0"},
+        {1234.5, "1.23K"},
+        {1235, "1.24K"}, // half away from zero
+        {1005, "1.01K"}, // 1.005 is below the half in binary, but .NET rounds 15 digits
+        {1e303, "1000dr"},
+        {1.7976931348623157e308, "179769313.49dr"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "Infinity"}, // no unit for what is not a number
     };
@@ -44,13 +56,10 @@ TEST_F(NumberUnitTest, MinifyScalesByTheLargestFittingUnit) {
 TEST_F(NumberUnitTest, RoundedAndCutVariants) {
     const std::tuple<double, const char*, const char*> cases[] = {
         // num, MinifyFormat, FloorMinifyFormat
-        {999999, "1M", "999K"},
-        {1234567, "1.23M", "1.23M"},
-        {1999, "2K", "1.99K"},
-        {999.5, "1K", "1K"},  // rounds to 1000 either way
-        {12.5, "12.5", "13"}, // Floor works on the number rounded half away from zero
-        {0, "0", "0"},
-        {-5, "-5", "-5"},
+        {999999, "1M", "999K"}, {1234567, "1.23M", "1.23M"},
+        {1999, "2K", "1.99K"},  {999.5, "1K", "1K"}, // rounds to 1000 either way
+        {12.5, "12.5", "13"},                        // Floor works on the number rounded half away from zero
+        {0, "0", "0"},          {-5, "-5", "-5"},
     };
     for (auto [num, minify, floorMinify] : cases) {
         EXPECT_EQ(NumberUnit::MinifyFormat(num), minify) << num;
@@ -85,24 +94,38 @@ TEST_F(NumberUnitTest, GetUnitReturnsTheSuffixAndLeavesTheScaledValue) {
 
 TEST(NumberUnitTime, DurationsShowTheTwoLargestUnits) {
     const std::pair<int, const char*> cases[] = {
-        {0, ""},          {-5, ""},           {-90000, ""},      {45, " 45s"},  {60, "1m"},
-        {90, "1m 30s"},   {3599, "59m 59s"},  {3600, "1h"},      {3661, "1h 1m"}, {7260, "2h 1m"},
-        {86400, "1d"},    {90061, "1d 1h"},   {86460, "1d"},     {2147483647, "24855d 3h"},
+        {0, ""},           {-5, ""},
+        {-90000, ""},      {45, " 45s"},
+        {60, "1m"},        {90, "1m 30s"},
+        {3599, "59m 59s"}, {3600, "1h"},
+        {3661, "1h 1m"},   {7260, "2h 1m"},
+        {86400, "1d"},     {90061, "1d 1h"},
+        {86460, "1d"},     {2147483647, "24855d 3h"},
     };
     for (auto [t, text] : cases) EXPECT_EQ(NumberUnit::TimeFormat(t), text) << t;
 
     const std::tuple<long long, bool, const char*> longCases[] = {
-        {3661, true, "1h 1m 1s"}, {3661, false, "1h 1m"}, {3600, true, "1h"},    {3601, true, "1h 1s"},
-        {45, false, " 45s"},      {90061, true, "1d 1h"}, {10000000000LL, false, "115740d 17h"},
+        {3661, true, "1h 1m 1s"},
+        {3661, false, "1h 1m"},
+        {3600, true, "1h"},
+        {3601, true, "1h 1s"},
+        {45, false, " 45s"},
+        {90061, true, "1d 1h"},
+        {10000000000LL, false, "115740d 17h"},
     };
     for (auto [t, showSec, text] : longCases) EXPECT_EQ(NumberUnit::TimeFormat(t, showSec), text) << t;
 }
 
 TEST(NumberUnitText, GroupsPercentagesMoneyAndDecimals) {
     const std::pair<int, const char*> groups[] = {
-        {0, "0"},           {5, "5"},       {42, "42"},       {100, "100"},
-        {1000, "1 000"},    {1234567, "1 234 567"},
-        {-5, "-5"},         {-1000, "-1 000"}, // the sign stays in front of the digits
+        {0, "0"},
+        {5, "5"},
+        {42, "42"},
+        {100, "100"},
+        {1000, "1 000"},
+        {1234567, "1 234 567"},
+        {-5, "-5"},
+        {-1000, "-1 000"}, // the sign stays in front of the digits
         {-2147483647 - 1, "-2 147 483 648"},
     };
     for (auto [n, text] : groups) EXPECT_EQ(NumberUnit::StoreDiamondTextFormat(n), text) << n;
@@ -119,19 +142,27 @@ TEST(NumberUnitText, GroupsPercentagesMoneyAndDecimals) {
     EXPECT_EQ(NumberUnit::FormatRedeem(0, 1234567.f), "$0.00/$1234567.00");
 
     const std::tuple<float, int, const char*> decimals[] = {
-        {3.14159f, 2, "3.14"}, {2.999f, 1, "2.9"}, {-2.999f, 1, "-2.9"}, {7.9f, 0, "7"},
-        {1.5f, 3, "1.500"},
-        {3e9f, 0, "2147483648"}, // saturates at 2^31 - 1 (2^31 as a float) instead of wrapping
+        {3.14159f, 2, "3.14"}, {2.999f, 1, "2.9"},      {-2.999f, 1, "-2.9"}, {7.9f, 0, "7"},
+        {1.5f, 3, "1.500"},    {3e9f, 0, "2147483648"}, // saturates at 2^31 - 1 (2^31 as a float) instead of wrapping
     };
     for (auto [v, point, text] : decimals) EXPECT_EQ(NumberUnit::KeepDecimalPoint(v, point), text) << v;
 }
 
 TEST(NumberUnitFormat, GeneralIsTheShortestRoundTripText) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},          {-0.0, "-0"},     {1, "1"},          {-60, "-60"},
-        {0.1, "0.1"},      {1.0 / 3, "0.3333333333333333"}, {100000000000000, "100000000000000"},
-        {1e15, "1E+15"},   {1.2345678901234568e17, "1.2345678901234568E+17"},
-        {0.0001, "0.0001"}, {0.00001, "1E-05"}, {1.5e-300, "1.5E-300"}, {123.456, "123.456"},
+        {0, "0"},
+        {-0.0, "-0"},
+        {1, "1"},
+        {-60, "-60"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        {100000000000000, "100000000000000"},
+        {1e15, "1E+15"},
+        {1.2345678901234568e17, "1.2345678901234568E+17"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {1.5e-300, "1.5E-300"},
+        {123.456, "123.456"},
     };
     for (auto [v, text] : cases) EXPECT_EQ(Fmt::General(v), text) << v;
     EXPECT_EQ(Fmt::Fixed(0.125, 2), "0.12") << "exact ties go to the even digit";

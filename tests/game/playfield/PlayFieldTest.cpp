@@ -164,8 +164,8 @@ TEST(PlayField, ChainMergesAreStaggeredWithRisingComboCues) {
 TEST(PlayField, TopLevelsMergeWithTheirOwnCuesAndTheTopNeverMerges) {
     struct Case {
         int level;
-        int expectLevel;   // what remains
-        const char* cue;   // nullptr: no merge
+        int expectLevel; // what remains
+        const char* cue; // nullptr: no merge
     };
     const Case cases[] = {{19, 20, "merge_watermelon"}, {20, 21, "merge"}, {21, 21, nullptr}};
     for (const Case& c : cases) {
@@ -234,7 +234,8 @@ TEST(PlayField, ALandedPieceOnTheLineEndsTheGameOnceAfterTwoSeconds) {
     Emoji* first = f.Spawn(6, {-300, 195, 0});
     f.h().Step(); // it starts (not landed), then lands on the shelf
     first->SetHasLanded(true);
-    ASSERT_TRUE(f.h().RunUntil([&] { return first->startCount; }, 5)) << "the first fixed step of the overlap starts it";
+    ASSERT_TRUE(f.h().RunUntil([&] { return first->startCount; }, 5))
+        << "the first fixed step of the overlap starts it";
     const double t0 = f.h().time();
     ASSERT_TRUE(f.h().RunUntil([&] { return f.game().IsGameOver(); }, 400));
     EXPECT_NEAR(f.h().time() - t0, 2.0, 0.05);
@@ -300,7 +301,8 @@ TEST(PlayField, ContinueRemovesSmallPiecesOneByOneThenResumes) {
     EXPECT_TRUE(f.game().IsGameOver());
     f.h().RunFor(0.07);
     EXPECT_FALSE(f.game().IsGameOver()) << "play resumes 0.45 s after the press";
-    for (Emoji* e : f.Pieces()) EXPECT_TRUE(e->EmojiIndex() >= 7 || &e->transform() == f.game().AllEmojis.back().trans.Get());
+    for (Emoji* e : f.Pieces())
+        EXPECT_TRUE(e->EmojiIndex() >= 7 || &e->transform() == f.game().AllEmojis.back().trans.Get());
 
     GameFixture g;
     g.game().SetGameOver(true);
@@ -353,7 +355,8 @@ TEST(PlayField, MergesAcceptedTogetherAreCarriedOutTwoTenthsOfASecondApart) {
     const Pair pairs[] = {{2, -380, 90}, {5, 0, 130}, {6, 380, 150}};
     std::vector<std::pair<Emoji*, Emoji*>> pieces;
     for (const Pair& p : pairs)
-        pieces.push_back({f.Spawn(p.level, {p.x - p.halfGap, Rest(100), 0}), f.Spawn(p.level, {p.x + p.halfGap, Rest(100), 0})});
+        pieces.push_back(
+            {f.Spawn(p.level, {p.x - p.halfGap, Rest(100), 0}), f.Spawn(p.level, {p.x + p.halfGap, Rest(100), 0})});
     f.h().Step();
     f.game().mergeCount = 0;
     f.game().curScore = 0;

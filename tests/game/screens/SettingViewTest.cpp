@@ -23,8 +23,8 @@ const std::string kSetting = ViewName::SETTING_VIEW;
 const std::string kRate = ViewName::RATE_VIEW;
 
 std::string Switches(bool music, bool sound) {
-    return std::string(R"({"VELKOR_SETTING_MUISC": )") + (music ? "true" : "false") +
-           R"(, "VELKOR_SETTING_SOUND": )" + (sound ? "true" : "false") + "}";
+    return std::string(R"({"VELKOR_SETTING_MUISC": )") + (music ? "true" : "false") + R"(, "VELKOR_SETTING_SOUND": )" +
+           (sound ? "true" : "false") + "}";
 }
 
 void OpenSettings(GameFixture& f) {
@@ -57,9 +57,11 @@ TEST(SettingView, TheSoundButtonFlipsEachSwitchFromItsOwnValueAndSaves) {
         EXPECT_EQ(settings->IsMusicOn(), !c.music);
         EXPECT_EQ(settings->IsSoundOn(), !c.sound);
         const std::string file = ReadFile(f.savePath());
-        EXPECT_NE(file.find(std::string("\"VELKOR_SETTING_MUISC\": ") + (c.music ? "false" : "true")), std::string::npos)
+        EXPECT_NE(file.find(std::string("\"VELKOR_SETTING_MUISC\": ") + (c.music ? "false" : "true")),
+                  std::string::npos)
             << file;
-        EXPECT_NE(file.find(std::string("\"VELKOR_SETTING_SOUND\": ") + (c.sound ? "false" : "true")), std::string::npos)
+        EXPECT_NE(file.find(std::string("\"VELKOR_SETTING_SOUND\": ") + (c.sound ? "false" : "true")),
+                  std::string::npos)
             << file;
         f.h().RunFor(0.1);
         EXPECT_EQ(BackgroundMusicPlays(), !c.music) << "music starts when it goes from off to on";

@@ -38,8 +38,8 @@ TEST(ButtonParticleMove, RunsClockwiseRoundTheRectangleCentredOnItsPositionAtDep
         SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << "," << c.pivot.y << " z " << c.z);
         Lap lap({200, 100}, c.pivot, c.z);
         Transform& t = lap.effect->transform();
-        const Vec3 expected[] = {{-100, 50, 0}, {100, 50, 0}, {100, -50, 0}, {-100, -50, 0}, {-100, 50, 0},
-                                 {100, 50, 0}};
+        const Vec3 expected[] = {{-100, 50, 0},  {100, 50, 0},  {100, -50, 0},
+                                 {-100, -50, 0}, {-100, 50, 0}, {100, 50, 0}};
         for (int i = 0; i < 6; ++i) {
             if (i > 0) lap.h.RunFor(0.2);
             const Vec3 p = t.position();

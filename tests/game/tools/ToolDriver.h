@@ -16,8 +16,8 @@ namespace facefall::test {
 
 /// Save file with these stocks.
 inline GameOptions WithStocks(int bombs, int hearts) {
-    return {.saveJson = "{\"BOOM_BUTTON_COUNT\": " + std::to_string(bombs) + ", \"HEART_BUTTON_COUNT\": " +
-                        std::to_string(hearts) + "}"};
+    return {.saveJson = "{\"BOOM_BUTTON_COUNT\": " + std::to_string(bombs) +
+                        ", \"HEART_BUTTON_COUNT\": " + std::to_string(hearts) + "}"};
 }
 
 /// Element of the game screen by path under its root ("BoomButton", "Mask").
