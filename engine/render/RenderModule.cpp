@@ -6,7 +6,7 @@
 
 namespace engine {
 
-RenderModule::RenderModule(Engine& engine) : engine_(engine) {
+RenderModule::RenderModule(Engine& engine) {
     hook_ = engine.AddHook(Phase::Render, [this] { OnRender(); });
 }
 

@@ -69,7 +69,6 @@ public:
 private:
     void OnRender();
 
-    Engine& engine_;
     Renderer* renderer_ = nullptr;
     bool drawEveryFrame_ = false;
     std::vector<std::function<void(std::vector<DrawLayer>&)>> sources_;

@@ -18,7 +18,8 @@ bool MethodBinding::Invoke(const EventArgs* args, const Object* context) const {
         return false;
     }
     for (auto& c : object->components()) {
-        if (c->TypeName() == component || (type && std::type_index(typeid(*c)) == type->type)) {
+        const Component& held = *c;
+        if (c->TypeName() == component || (type && std::type_index(typeid(held)) == type->type)) {
             info->invoke(*c, args);
             return true;
         }

@@ -60,7 +60,7 @@ std::vector<GameObject*> CanvasObjects(Canvas& canvas) {
     return out;
 }
 
-UiModule::UiModule(Engine& engine) : engine_(engine), events_(engine) {
+UiModule::UiModule(Engine& engine) : events_(engine) {
     engine.AddHook(Phase::FrameStart, [this] { LayoutAll(); });
     engine.AddHook(Phase::UiEvents, [this] { events_.Process(); });
     engine.GetModule<RenderModule>().AddLayerSource([this](std::vector<DrawLayer>& out) {

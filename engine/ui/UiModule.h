@@ -31,7 +31,6 @@ private:
     /// Active and enabled canvases, in the order they were enabled.
     std::vector<Canvas*> ActiveCanvases() const;
 
-    Engine& engine_;
     EventSystem events_;
     std::vector<Canvas*> canvases_;
 };
