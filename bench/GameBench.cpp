@@ -18,7 +18,7 @@
 // "Resting" lets the pile sleep, as it does between drops; "Awake" keeps every body awake on
 // both sides, the worst case (a pile shaken by a drop, a merge or the bomb).
 
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,6 +1,6 @@
 // The play field as a player meets it: pointer input through the game screen's play area,
 // real physics, the merge and score rules, the danger line, continue and restart.
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"

@@ -1,5 +1,5 @@
 // Starting the game: saved data, a first run, a broken save file, other screen heights.
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/core/Engine.h"
 #include "game/GameState.h"

@@ -2,7 +2,7 @@
 // Finds the elements of open screens and taps them where a player would: at the centre of
 // the element's rectangle on the framebuffer.
 
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"

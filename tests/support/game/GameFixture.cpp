@@ -1,4 +1,4 @@
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneAsset.h"
