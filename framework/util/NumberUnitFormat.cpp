@@ -9,6 +9,10 @@
 namespace KWGameUtil::NumberUnitFormat {
 namespace {
 
+// Significant digits the runtime keeps before formatting a double, and a float.
+constexpr int GENERAL_DOUBLE_DIGITS = 15;
+constexpr int FLOAT_DIGITS = 7;
+
 // Decimal digits d1 d2 ... and exponent: value = 0.d1d2... x 10^scale (the .NET "scale").
 struct Digits {
     std::string digits; // no leading zeros; empty for zero
@@ -35,42 +39,16 @@ std::string NonFinite(double value) {
     return value < 0 ? "-Infinity" : "Infinity";
 }
 
-} // namespace
-
-std::string General(double value) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    const bool negative = std::signbit(value);
+// The magnitude's first `significant` digits, rounded from its exact binary value.
+Digits SignificantDigits(double magnitude, int significant) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific);
-    Digits d = FromScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
-    std::string out = negative ? "-" : "";
-    if (d.digits.empty()) return out + "0";
-
-    const int maxDigits = std::max(static_cast<int>(d.digits.size()), 15);
-    if (d.scale > maxDigits || d.scale < -3) {
-        out += d.digits[0];
-        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
-        const int exponent = d.scale - 1;
-        out += exponent < 0 ? "E-" : "E+";
-        std::string e = std::to_string(std::abs(exponent));
-        if (e.size() < 2) e = "0" + e;
-        return out + e;
-    }
-    if (d.scale <= 0) return out + "0." + std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
-    const size_t intDigits = static_cast<size_t>(d.scale);
-    if (d.digits.size() <= intDigits) return out + d.digits + std::string(intDigits - d.digits.size(), '0');
-    return out + d.digits.substr(0, intDigits) + "." + d.digits.substr(intDigits);
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
+    return FromScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
 }
 
-std::string ZeroHashHash(double value) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    const bool negative = std::signbit(value);
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
-    Digits d = FromScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
-
-    // Round the digit text at the second decimal: digit `cut` decides, 5 or more goes up.
-    const int cut = d.scale + 2;
+// Keeps the digits before position `cut` (counted from the first digit), rounding half away
+// from zero on the digit text, and drops trailing zeros.
+void RoundDigitsAt(Digits& d, int cut) {
     if (cut < 0) {
         d.digits.clear();
     } else if (cut < static_cast<int>(d.digits.size())) {
@@ -86,34 +64,83 @@ std::string ZeroHashHash(double value) {
                 ++d.scale;
             }
         }
-        while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
     }
-    if (d.digits.empty()) return "0";
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.scale = 0;
+}
 
-    std::string intPart, fracPart;
+// Integer and fraction digit texts of 0.d1d2... x 10^scale, the fraction as short as the digits allow.
+void SplitDigits(const Digits& d, std::string& intPart, std::string& fracPart) {
     if (d.scale <= 0) {
         intPart = "0";
-        fracPart = std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
+        fracPart = d.digits.empty() ? "" : std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
     } else if (static_cast<int>(d.digits.size()) <= d.scale) {
         intPart = d.digits + std::string(static_cast<size_t>(d.scale) - d.digits.size(), '0');
+        fracPart.clear();
     } else {
         intPart = d.digits.substr(0, static_cast<size_t>(d.scale));
         fracPart = d.digits.substr(static_cast<size_t>(d.scale));
     }
+}
+
+// "F<decimals>" after taking the value to `significant` digits, as the runtime does.
+std::string FixedFromDigits(double value, int decimals, int significant) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    decimals = std::clamp(decimals, 0, 99);
+    Digits d = SignificantDigits(std::fabs(value), significant);
+    RoundDigitsAt(d, d.scale + decimals);
+    std::string intPart, fracPart;
+    SplitDigits(d, intPart, fracPart);
+    fracPart.resize(static_cast<size_t>(decimals), '0');
+    // A value that rounds to zero loses its sign: "0.00", never "-0.00".
+    std::string out = std::signbit(value) && !d.digits.empty() ? "-" : "";
+    out += intPart;
+    if (decimals > 0) out += "." + fracPart;
+    return out;
+}
+
+} // namespace
+
+std::string General(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    const bool negative = std::signbit(value);
+    Digits d = SignificantDigits(std::fabs(value), GENERAL_DOUBLE_DIGITS);
+    std::string out = negative ? "-" : "";
+    if (d.digits.empty()) return out + "0";
+
+    if (d.scale > GENERAL_DOUBLE_DIGITS || d.scale < -3) {
+        out += d.digits[0];
+        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+        const int exponent = d.scale - 1;
+        out += exponent < 0 ? "E-" : "E+";
+        std::string e = std::to_string(std::abs(exponent));
+        if (e.size() < 2) e = "0" + e;
+        return out + e;
+    }
+    std::string intPart, fracPart;
+    SplitDigits(d, intPart, fracPart);
+    out += intPart;
+    if (!fracPart.empty()) out += "." + fracPart;
+    return out;
+}
+
+std::string ZeroHashHash(double value) {
+    if (!std::isfinite(value)) return NonFinite(value);
+    const bool negative = std::signbit(value);
+    Digits d = SignificantDigits(std::fabs(value), GENERAL_DOUBLE_DIGITS);
+    RoundDigitsAt(d, d.scale + 2);
+    if (d.digits.empty()) return "0";
+    std::string intPart, fracPart;
+    SplitDigits(d, intPart, fracPart);
     std::string out = negative ? "-" : "";
     out += intPart;
     if (!fracPart.empty()) out += "." + fracPart;
     return out;
 }
 
-std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) return NonFinite(value);
-    decimals = std::clamp(decimals, 0, 99);
-    // Large enough for any double in fixed notation with 99 decimals.
-    char buf[512];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return std::string(buf, res.ptr);
-}
+std::string Fixed(double value, int decimals) { return FixedFromDigits(value, decimals, GENERAL_DOUBLE_DIGITS); }
+
+std::string Fixed(float value, int decimals) { return FixedFromDigits(value, decimals, FLOAT_DIGITS); }
 
 std::string ZeroCommaZeroZero(long long value) {
     const bool negative = value < 0;

@@ -143,33 +143,72 @@ TEST(NumberUnitText, GroupsPercentagesMoneyAndDecimals) {
 
     const std::tuple<float, int, const char*> decimals[] = {
         {3.14159f, 2, "3.14"}, {2.999f, 1, "2.9"},      {-2.999f, 1, "-2.9"}, {7.9f, 0, "7"},
-        {1.5f, 3, "1.500"},    {3e9f, 0, "2147483648"}, // saturates at 2^31 - 1 (2^31 as a float) instead of wrapping
+        {1.5f, 3, "1.500"},    {3e9f, 0, "2147484000"}, // saturates at 2^31 - 1 (2^31 as a float, 7 digits shown)
     };
     for (auto [v, point, text] : decimals) EXPECT_EQ(NumberUnit::KeepDecimalPoint(v, point), text) << v;
 }
 
-TEST(NumberUnitFormat, GeneralIsTheShortestRoundTripText) {
+TEST(NumberUnitFormat, GeneralKeepsFifteenSignificantDigits) {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},
         {-0.0, "-0"},
         {1, "1"},
         {-60, "-60"},
         {0.1, "0.1"},
-        {1.0 / 3, "0.3333333333333333"},
+        {1.0 / 3, "0.333333333333333"},
         {100000000000000, "100000000000000"},
         {1e15, "1E+15"},
-        {1.2345678901234568e17, "1.2345678901234568E+17"},
+        {1.2345678901234568e17, "1.23456789012346E+17"},
         {0.0001, "0.0001"},
         {0.00001, "1E-05"},
         {1.5e-300, "1.5E-300"},
         {123.456, "123.456"},
     };
     for (auto [v, text] : cases) EXPECT_EQ(Fmt::General(v), text) << v;
-    EXPECT_EQ(Fmt::Fixed(0.125, 2), "0.12") << "exact ties go to the even digit";
-    EXPECT_EQ(Fmt::Fixed(2.675, 2), "2.67") << "2.675 is below the half in binary";
     EXPECT_EQ(Fmt::ZeroHashHash(0.004), "0");
     EXPECT_EQ(Fmt::ZeroHashHash(9.996), "10");
     EXPECT_EQ(Fmt::ZeroCommaZeroZero(7), "007");
+}
+
+// Values whose binary form lies just off the decimal one print as the decimal a player reads:
+// a double is taken to 15 significant digits first, a float to 7, then rounded half away from zero.
+TEST(NumberUnitFormat, BinaryNoiseNeverShows) {
+    const std::pair<double, const char*> minified[] = {
+        {33.3, "33.3"},
+        {95.2, "95.2"},
+        {9.037, "9.04"},
+        {0.1 + 0.2, "0.3"},
+        {-33.300000000000004, "-33.3"}, // negatives are left as they are, then printed the same way
+        {0, "0"},
+    };
+    for (auto [v, text] : minified) EXPECT_EQ(NumberUnit::MinifyFormat(v), text) << v;
+
+    const std::pair<double, const char*> general[] = {
+        {123456789012345, "123456789012345"},       // 15 digits: all shown
+        {1234567890123456, "1.23456789012346E+15"}, // 16 digits: rounded, and past the fixed range
+        {0.123456789012345, "0.123456789012345"},   // 15 significant digits after the point
+        {0.1234567890123456, "0.123456789012346"},  // the 16th rounds the 15th
+        {999999999999999.9, "1E+15"},               // rounding carries into a new digit
+        {-0.1234567890123456, "-0.123456789012346"},
+    };
+    for (auto [v, text] : general) EXPECT_EQ(Fmt::General(v), text) << v;
+
+    const std::tuple<float, float, const char*> redeem[] = {
+        {2.675f, 0, "$2.68/$0.00"}, // 2.67499995... as a float, 2.675000 at 7 digits
+        {0.005f, 0, "$0.01/$0.00"}, // 0.00499999989
+        {0.015f, 1.005f, "$0.02/$1.01"},
+        {-2.675f, -0.004f, "$-2.68/$0.00"},        // a value rounding to zero has no sign
+        {-0.0f, 16777217.f, "$0.00/$16777220.00"}, // a float shows 7 digits, the rest as zeros
+    };
+    for (auto [money, redeemMoney, text] : redeem)
+        EXPECT_EQ(NumberUnit::FormatRedeem(money, redeemMoney), text) << money;
+
+    // Doubles take 15 digits first, so a decimal half rounds up too.
+    EXPECT_EQ(Fmt::Fixed(2.675, 2), "2.68");
+    EXPECT_EQ(Fmt::Fixed(0.125, 2), "0.13");
+    EXPECT_EQ(Fmt::Fixed(1.0000000000000049, 2), "1.00");
+    EXPECT_EQ(Fmt::Fixed(0.0, 0), "0");
+    EXPECT_EQ(Fmt::Fixed(99.995, 2), "100.00");
 }
 
 TEST(NumberUnitTable, NamesComeFromTheShippedUnitsTableByPosition) {
