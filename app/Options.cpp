@@ -33,7 +33,7 @@ std::string UsageText() {
            "  --seed N             seed of the random source (default 1)\n"
            "  --resolution WxH     framebuffer size in pixels (default 1080x1920)\n"
            "  --save-dir DIR       folder of the save file\n"
-           "  --assets DIR         asset folder (default: assets beside the executable)\n"
+           "  --assets DIR         asset folder (default: assets beside the executable, else the installed one)\n"
            "  --script FILE        run a script of pointer input and checks, then quit (headless)\n"
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"

@@ -59,13 +59,26 @@ std::string ExeDir() {
     return ec ? std::string() : exe.parent_path().string() + "/";
 }
 
+// Where an installed game keeps its data: relative to the executable (so an installed tree
+// may move), and the folder it was installed to. The build sets both from its install layout.
+#ifndef FACEFALL_DATA_FROM_BIN
+#define FACEFALL_DATA_FROM_BIN "../share/facefall"
+#endif
+#ifndef FACEFALL_INSTALL_DATA_DIR
+#define FACEFALL_INSTALL_DATA_DIR ""
+#endif
+
+/// The asset folder beside the executable (a build folder), else the installed one found
+/// from the executable, else the one in the install data folder, else "assets".
 std::string DefaultRoot() {
     const fs::path exe = ExeDir();
     if (!exe.empty()) {
         if (IsDir(exe / "assets")) return (exe / "assets").string();
-        const fs::path installed = exe / ".." / "share" / "facefall" / "assets";
+        const fs::path installed = exe / FACEFALL_DATA_FROM_BIN / "assets";
         if (IsDir(installed)) return installed.lexically_normal().string();
     }
+    const fs::path data = fs::path(FACEFALL_INSTALL_DATA_DIR) / "assets";
+    if (!data.parent_path().empty() && IsDir(data)) return data.string();
     return "assets";
 }
 
