@@ -5,6 +5,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/GameState.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayRules.h"
 
 #include <cmath>
 #include <sstream>
@@ -98,9 +99,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 error = "line " + std::to_string(lineNo) + ": \"wait\" needs a duration of 0 or more";
                 return false;
             }
-            if (cmd.name == "spawn" && (cmd.numbers[0] < 1 || cmd.numbers[0] > GameViewController::MAX_EMOJI_INDEX)) {
+            if (cmd.name == "spawn" && (cmd.numbers[0] < 1 || cmd.numbers[0] > PlayRules::MAX_EMOJI_INDEX)) {
                 error = "line " + std::to_string(lineNo) + ": a level is 1 to " +
-                        std::to_string(GameViewController::MAX_EMOJI_INDEX);
+                        std::to_string(PlayRules::MAX_EMOJI_INDEX);
                 return false;
             }
         }

@@ -16,6 +16,7 @@
 #include "game/SoundController.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/MergeLiquid.h"
+#include "game/playfield/PlayRules.h"
 #include "game/tools/HeartTail.h"
 
 using namespace engine;
@@ -56,7 +57,7 @@ void Emoji::InitComponent() {
     mRb = o.AddComponent<Rigidbody2D>();
     mCc = o.AddComponent<CircleCollider2D>();
     const float w = transform().rect().width;
-    mCc->SetRadius(emojiIndex == GameViewController::MAX_EMOJI_INDEX ? w / 4 : w / 2);
+    mCc->SetRadius(emojiIndex == PlayRules::MAX_EMOJI_INDEX ? w / 4 : w / 2);
     mRb->SetGravityScale(GRAVITY_SCALE);
     mRb->SetSimulated(false);
     mCc->SetEnabled(false);
@@ -80,7 +81,7 @@ void Emoji::Update() {
 void Emoji::OnCollisionEnter2D(const Collision2D& collision) {
     GameViewController& game = GameViewController::Instance();
     if (game.IsGameOver()) return;
-    if (emojiIndex == GameViewController::MAX_EMOJI_INDEX) return; // the top level neither lands nor merges
+    if (emojiIndex == PlayRules::MAX_EMOJI_INDEX) return; // the top level neither lands nor merges
     GameObject* other = collision.gameObject;
     if (!other) return;
     if (other->Name() == "Floor") {
@@ -98,7 +99,7 @@ void Emoji::OnCollisionEnter2D(const Collision2D& collision) {
     }
     const int level = otherEmoji->emojiIndex;
     if (isHeart) {
-        if (level == GameViewController::MAX_EMOJI_INDEX) return;
+        if (level == PlayRules::MAX_EMOJI_INDEX) return;
         emojiIndex = level;
     } else if (level != emojiIndex) {
         return;

@@ -35,27 +35,13 @@ using KWGameUtil::ViewName;
 using playfield::ComponentAt;
 using playfield::Host;
 
-void GameViewController::InitController() {
-    AllEmojis.clear();
-    MergeEmojiId.clear();
-    buildEmojiCount = 0;
-    isGameOver = false;
-    isTouching = false;
-    MergeScore.clear();
-    combo = 1;
-    curScore = 0;
-    mergeCount = 0;
-    onBoom = false;
-    onHeart = false;
-    boomBtnParticleTrans.clear();
-    heartBtnParticleTrans.clear();
-}
+void GameViewController::InitController() { static_cast<PlayState&>(*this) = {}; }
 
 void GameViewController::SetEmojiParent(Transform* container) {
     mEmojiParent = container;
     if (!container) return;
     const Vec3 lp = container->localPosition();
-    watermelonOriginLocalPos = {lp.x, lp.y + float(Screen::Height()) / 4.5f, 0};
+    watermelonOriginLocalPos = {lp.x, lp.y + float(Screen::Height()) / PlayRules::SPAWN_HEIGHT_DIVISOR, 0};
 }
 
 Transform* GameViewController::ViewRoot() const { return mEmojiParent ? mEmojiParent->parent() : nullptr; }
@@ -65,8 +51,8 @@ WatermelonEmojiInfo* GameViewController::CurrentEmoji() { return AllEmojis.empty
 void GameViewController::BuildGame() {
     buildEmojiCount = 1;
     MergeScore.clear();
-    BoomParticlePlay(false);
-    HeartParticlePlay(false);
+    ToolParticlePlay(KWGameUtil::BtnType::Boom, false);
+    ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
     curScore = 0;
     BuildEmoji(1);
 }
@@ -104,42 +90,28 @@ void GameViewController::BuildEmoji(int level) {
     Transform& t = emoji->transform();
     t.SetLocalScale({0, 0, 0});
     t.SetLocalPosition(watermelonOriginLocalPos);
-    Tweens::Scale(t, 1.f, 0.2f);
+    Tweens::Scale(t, 1.f, PlayRules::SPAWN_GROW_SECONDS);
     AllEmojis.push_back({level, Ref<Transform>(&t), false});
     buildEmojiCount += 1;
 }
 
 int GameViewController::EmojiIndexFor(int c, float r) {
-    const double rd = r; // some thresholds compare in double precision, as the table was written
-    if (c <= 2) return 1;
-    if (c == 3) return 2;
-    if (c == 4) return 3;
-    if (c <= 9) {
-        if (rd < 0.3) return 1;
-        if (r < 0.5f) return 2;
-        if (rd < 0.7) return 3;
-        if (r < 1.f) return 4;
-        return 1;
+    if (c < int(PlayRules::OPENING_LEVELS.size())) return PlayRules::OPENING_LEVELS[size_t(std::max(c, 0))];
+    // The thresholds compare with r widened to double precision, as the table was written
+    // (0.3f, for one, lies above 0.3).
+    const double rd = r;
+    for (const PlayRules::SpawnBand& band : PlayRules::SPAWN_BANDS) {
+        if (c > band.lastCounter) continue;
+        for (size_t i = 0; i < band.below.size() && band.below[i] > 0; ++i)
+            if (rd < band.below[i]) return int(i) + 1;
+        break;
     }
-    if (c <= 29) {
-        if (rd < 0.3) return 1;
-        if (r < 0.5f) return 2;
-        if (rd < 0.7) return 3;
-        if (rd < 0.9) return 4;
-        if (r < 1.f) return 5;
-        return 1;
-    }
-    if (rd < 0.15) return 1;
-    if (rd < 0.3) return 2;
-    if (r < 0.5f) return 3;
-    if (r < 0.75f) return 4;
-    if (r < 1.f) return 5;
     return 1;
 }
 
 int GameViewController::GetEmojiIndex() {
     const int c = buildEmojiCount;
-    return EmojiIndexFor(c, c >= 5 ? Random::Value() : 0.f);
+    return EmojiIndexFor(c, c >= int(PlayRules::OPENING_LEVELS.size()) ? Random::Value() : 0.f);
 }
 
 float GameViewController::ScreenToFieldX(Vec2 screen) const {
@@ -181,21 +153,21 @@ void GameViewController::OnReleaseMouse() {
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped) return;
     Emoji* emoji = cur->trans ? cur->trans->gameObject().GetComponent<Emoji>() : nullptr;
-    if (onHeart) {
+    if (onHeart) { // the heart is spent on its release
         if (emoji) {
             emoji->ActiveHeartParticle(true);
             emoji->ActiveHeartStreamParticle(false);
         }
-        ReduceHeartBtnCount();
-        RefreshViewHeartBtnCount();
-        HeartParticlePlay(false);
+        ReduceToolCount(KWGameUtil::BtnType::Heart);
+        RefreshViewToolCount(KWGameUtil::BtnType::Heart);
+        ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
         onHeart = false;
     }
     if (emoji) emoji->EnableComponent();
     cur->isDropped = true;
     if (emoji && !emoji->IsHeart()) SoundController::Instance().PlayDrop();
     if (emoji) emoji->SetTailActive(true);
-    Host(CoroutineUtils::DelayAction(NEXT_EMOJI_DELAY, [this] {
+    Host(CoroutineUtils::DelayAction(PlayRules::NEXT_EMOJI_DELAY, [this] {
         BuildEmoji(GetEmojiIndex());
         combo = 1;
     }));
@@ -223,7 +195,7 @@ void GameViewController::MergeEmoji(Transform* trans1, Transform* trans2, int em
     Log::Info("mergeCount: " + std::to_string(mergeCount));
     mergeCount += 1;
     Ref<Transform> a(trans1), b(trans2);
-    Host(CoroutineUtils::DelayAction(float(mergeCount - 1) * 0.2f,
+    Host(CoroutineUtils::DelayAction(float(mergeCount - 1) * PlayRules::MERGE_STAGGER_SECONDS,
                                      [this, a, b, emojiIndex, heart] { MergeStep(a, b, emojiIndex, heart); }));
 }
 
@@ -235,7 +207,7 @@ void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level
     AddScore(level);
     Destroy(&a->gameObject());
     Destroy(&b->gameObject());
-    if (level + 1 == 20)
+    if (level + 1 == PlayRules::WATERMELON_LEVEL)
         SoundController::Instance().PlayMergeWatermelon();
     else
         SoundController::Instance().PlayMergeEmoji();
@@ -261,7 +233,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
             if (auto* liquid = splash->GetComponent<MergeLiquid>()) liquid->PlayMergeLiquid(pos, t.rect().size(), 0);
         }
     }
-    if (emojiIndex >= 9) {
+    if (emojiIndex >= PlayRules::NEW_EMOJI_VIEW_LEVEL) {
         MergeNewEmojiView::emojiIndex = emojiIndex;
         ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     }
@@ -289,7 +261,7 @@ void GameViewController::RefreshViewScoreText() {
     auto running = std::make_shared<int>(curScore);
     Ref<TextLabel> ref(label);
     Host(CoroutineUtils::LoopAction(
-        t, 0.06f,
+        t, PlayRules::SCORE_COUNT_STEP_SECONDS,
         [running, ref] {
             *running += 1;
             if (ref) ref->SetText(std::to_string(*running));
@@ -330,22 +302,25 @@ void GameViewController::PlayWarning() {
         line->color = Color(1, 1, 1, 0);
     }
     Host(CoroutineUtils::LoopAction(
-        WARNING_BLINKS, WARNING_BLINK_INTERVAL,
+        PlayRules::WARNING_BLINKS, PlayRules::WARNING_BLINK_INTERVAL,
         [this] {
             Image* img = ComponentAt<Image>(ViewRoot(), "WarningLine");
             if (!img) return;
             Ref<Image> ref(img);
-            UiTweens::Fade(*img, 1, WARNING_BLINK_FADE).OnComplete([ref] {
-                if (ref) UiTweens::Fade(*ref, 0, WARNING_BLINK_FADE);
+            UiTweens::Fade(*img, 1, PlayRules::WARNING_BLINK_FADE).OnComplete([ref] {
+                if (ref) UiTweens::Fade(*ref, 0, PlayRules::WARNING_BLINK_FADE);
             });
         },
         true));
 }
 
 void GameViewController::ContinueGame() {
+    const auto cleared = [](const WatermelonEmojiInfo& r) {
+        return r.emojiIndex <= PlayRules::CONTINUE_CLEARS_UP_TO_LEVEL;
+    };
     std::vector<Ref<Transform>> removal;
     for (size_t i = 0; i + 1 < AllEmojis.size(); ++i)
-        if (AllEmojis[i].emojiIndex <= 6 && AllEmojis[i].trans) removal.push_back(AllEmojis[i].trans);
+        if (cleared(AllEmojis[i]) && AllEmojis[i].trans) removal.push_back(AllEmojis[i].trans);
     // Play resumes with every remaining piece's line timer refilled, so a piece still resting
     // on the line gets its full time again instead of ending the game at once.
     auto resume = [this] {
@@ -360,7 +335,7 @@ void GameViewController::ContinueGame() {
         auto next = std::make_shared<size_t>(0);
         const int steps = int(removal.size());
         Host(CoroutineUtils::LoopAction(
-            steps, 0.05f,
+            steps, PlayRules::CONTINUE_REMOVAL_STEP_SECONDS,
             [removal, next, resume] {
                 const size_t i = (*next)++;
                 if (i < removal.size() && removal[i])
@@ -371,8 +346,8 @@ void GameViewController::ContinueGame() {
     }
     if (AllEmojis.size() > 1) {
         WatermelonEmojiInfo last = AllEmojis.back();
-        std::erase_if(AllEmojis, [](const WatermelonEmojiInfo& r) { return r.emojiIndex <= 6; });
-        if (last.emojiIndex <= 6) AllEmojis.push_back(last);
+        std::erase_if(AllEmojis, cleared);
+        if (cleared(last)) AllEmojis.push_back(last);
     }
 }
 
@@ -383,15 +358,11 @@ void GameViewController::RemoveAllEmojisDurty() {
 void GameViewController::RestartGame() {
     for (auto& info : AllEmojis)
         if (info.trans) Destroy(&info.trans->gameObject());
-    AllEmojis.clear();
-    MergeEmojiId.clear();
-    isGameOver = false;
-    buildEmojiCount = 0;
-    curScore = 0;
-    // A restart disarms an armed tool.
-    onBoom = false;
-    onHeart = false;
-    DisarmTools();
+    // A restart disarms an armed tool: the mask goes and the button particles stop.
+    HideMask();
+    ToolParticlePlay(KWGameUtil::BtnType::Boom, false);
+    ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
+    static_cast<PlayState&>(*this) = {};
     BuildGame();
     RefreshViewScoreText();
 }

@@ -11,6 +11,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "framework/util/Singleton.h"
+#include "game/playfield/PlayRules.h"
+#include "game/screens/BtnType.h"
 
 #include <vector>
 
@@ -26,40 +28,50 @@ struct WatermelonEmojiInfo {
     bool isDropped = false;
 };
 
-class GameViewController : public KWGameUtil::Singleton<GameViewController> {
-public:
-    static constexpr int MAX_EMOJI_INDEX = 21;
-    static constexpr const char* EMOJI_TEMPLATE = "Prefabs/View/GameView/Emoji";
-    static constexpr const char* MERGE_LIQUID_TEMPLATE = "Prefabs/View/GameView/MergeLiquid";
-    static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
-    /// Seconds between a release and the next spawn.
-    static constexpr float NEXT_EMOJI_DELAY = 0.51f;
-    /// The danger line blinks this many times, a third of a second apart, each blink fading
-    /// in and out over a seventh of a second.
-    static constexpr int WARNING_BLINKS = 6;
-    static constexpr float WARNING_BLINK_INTERVAL = 0.33333334f;
-    static constexpr float WARNING_BLINK_FADE = 0.14285715f;
-
-    // State, in declaration order. Every piece built since the last restart: spawned pieces
-    // are appended, merged pieces inserted at the front, so the last is the current piece.
+/// The play state of one game, with the values a game starts from: `InitController` and
+/// `RestartGame` reset it with one assignment. The controller inherits it, so the state
+/// reads by its own names (`AllEmojis`, `curScore`, `onBoom`, ...).
+struct PlayState {
+    /// Every piece built since the last restart: spawned pieces are appended, merged pieces
+    /// inserted at the front, so the last is the current piece (waiting, or just dropped).
     std::vector<WatermelonEmojiInfo> AllEmojis;
     /// Hash codes of recently accepted merge pairs, larger first, oldest pair first.
     std::vector<int> MergeEmojiId;
+    /// Spawn counter: chooses the next spawned piece's level (GetEmojiIndex).
     int buildEmojiCount = 0;
     bool isGameOver = false;
+    /// A press on the play area is in progress.
     bool isTouching = false;
+    /// Score increments still to be counted up on the score label.
+    std::vector<int> MergeScore;
+    /// Merges since the last spawn, plus one.
+    int combo = 1;
+    int curScore = 0;
+    /// Sets the delay of the next accepted merge; 0 after every spawn.
+    int mergeCount = 0;
+    /// The bomb is armed.
+    bool onBoom = false;
+    /// The heart is armed.
+    bool onHeart = false;
+    /// Running particle effects lapping the bomb and heart buttons.
+    std::vector<engine::Ref<engine::Transform>> boomBtnParticleTrans;
+    std::vector<engine::Ref<engine::Transform>> heartBtnParticleTrans;
+    /// Set by the press that throws a bomb, so that press's release reaches no piece.
+    bool boomTapTaken = false;
+};
+
+class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {
+public:
+    static constexpr const char* EMOJI_TEMPLATE = "Prefabs/View/GameView/Emoji";
+    static constexpr const char* MERGE_LIQUID_TEMPLATE = "Prefabs/View/GameView/MergeLiquid";
+    static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
+    static constexpr const char* THROW_BOOM_TEMPLATE = "Prefabs/Animation/ThrowBoom";
+    static constexpr const char* BUTTON_PARTICLE_TEMPLATE = "Prefabs/Animation/ButtonParticleSystem";
+
+    // The container, kept over restarts; set by SetEmojiParent.
     engine::Ref<engine::Transform> mEmojiParent;
     /// Spawn point, in the container's local space.
     engine::Vec3 watermelonOriginLocalPos{};
-    /// Score increments still to be counted up on the score label.
-    std::vector<int> MergeScore;
-    int combo = 1;
-    int curScore = 0;
-    int mergeCount = 0;
-    bool onBoom = false;
-    bool onHeart = false;
-    std::vector<engine::Ref<engine::Transform>> boomBtnParticleTrans;
-    std::vector<engine::Ref<engine::Transform>> heartBtnParticleTrans;
 
     bool IsGameOver() const { return isGameOver; }
     void SetIsGameOver(bool v) { isGameOver = v; }
@@ -67,9 +79,10 @@ public:
     void SetIsOnBoom(bool v) { onBoom = v; }
     bool IsOnHeart() const { return onHeart; }
     void SetIsOnHeart(bool v) { onHeart = v; }
-    int MaxEmojiIndex() const { return MAX_EMOJI_INDEX; }
+    int MaxEmojiIndex() const { return PlayRules::MAX_EMOJI_INDEX; }
 
     // Start-up and spawning.
+    /// The play state as a game starts from (the container stays).
     void InitController();
     /// Records the container and fixes the spawn point from the screen height now.
     void SetEmojiParent(engine::Transform* container);
@@ -103,15 +116,11 @@ public:
     void SetGameOver(bool gameOver);
     void PlayWarning();
     void ContinueGame();
+    /// A new game: every piece removed, the play state reset, an armed tool disarmed.
     void RestartGame();
     void RemoveAllEmojisDurty();
 
     // Tools. The bomb and the heart act on the same state; each spends a saved stock.
-    static constexpr const char* THROW_BOOM_TEMPLATE = "Prefabs/Animation/ThrowBoom";
-    static constexpr const char* BUTTON_PARTICLE_TEMPLATE = "Prefabs/Animation/ButtonParticleSystem";
-    /// Alpha of the play-field mask in bomb mode, and the seconds of its fades.
-    static constexpr float MASK_ALPHA = 0.7f;
-    static constexpr float MASK_SECONDS = 0.3f;
     /// Bomb button: with an empty stock opens the tool reward screen for bombs; otherwise,
     /// with more than the waiting piece in play and the heart not armed, arms or disarms.
     void OnBoomButton();
@@ -122,20 +131,31 @@ public:
     /// In bomb mode, a press on a piece other than the current one throws a bomb at it and
     /// spends one; called every frame by the game screen. Refused with an empty stock.
     void SelectEmojiToBoom();
-    /// true: particles start lapping the bomb button; false: those running fade out and go.
-    void BoomParticlePlay(bool play);
-    void HeartParticlePlay(bool play);
-    /// Fades the play-field mask in (to MASK_ALPHA) or out (then deactivates it).
+    /// Fades the play-field mask in (to PlayRules::MASK_ALPHA) or out (then deactivates it).
     void ShowMask();
     void HideMask();
+
+    /// Opens the tool reward screen offering `kind`.
+    static void OpenToolReward(KWGameUtil::BtnType kind);
     /// A stock of 0 (or, from a damaged save, below) counts as empty.
-    bool IsBoomBtnEmpty() const;
-    bool IsHeartBtnEmpty() const;
+    bool IsToolEmpty(KWGameUtil::BtnType kind) const;
     /// One less in stock and saved; nothing when the stock is already empty.
-    void ReduceBoomBtnCount();
-    void ReduceHeartBtnCount();
-    void RefreshViewBoomBtnCount();
-    void RefreshViewHeartBtnCount();
+    void ReduceToolCount(KWGameUtil::BtnType kind);
+    /// `count` more in stock (none for 0), saved, and both count labels refreshed.
+    void GrantTool(KWGameUtil::BtnType kind, int count);
+    /// The stock on the tool button's count label.
+    void RefreshViewToolCount(KWGameUtil::BtnType kind);
+    /// true: a particle starts lapping the tool's button; false: those running fade out and go.
+    void ToolParticlePlay(KWGameUtil::BtnType kind, bool play);
+
+    bool IsBoomBtnEmpty() const { return IsToolEmpty(KWGameUtil::BtnType::Boom); }
+    bool IsHeartBtnEmpty() const { return IsToolEmpty(KWGameUtil::BtnType::Heart); }
+    void ReduceBoomBtnCount() { ReduceToolCount(KWGameUtil::BtnType::Boom); }
+    void ReduceHeartBtnCount() { ReduceToolCount(KWGameUtil::BtnType::Heart); }
+    void RefreshViewBoomBtnCount() { RefreshViewToolCount(KWGameUtil::BtnType::Boom); }
+    void RefreshViewHeartBtnCount() { RefreshViewToolCount(KWGameUtil::BtnType::Heart); }
+    void BoomParticlePlay(bool play) { ToolParticlePlay(KWGameUtil::BtnType::Boom, play); }
+    void HeartParticlePlay(bool play) { ToolParticlePlay(KWGameUtil::BtnType::Heart, play); }
     /// Both count labels (hearts, then bombs), after a reward.
     void RefreshViewBtnToolsCount();
 
@@ -151,8 +171,6 @@ private:
     GameViewController() = default;
     void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
     Emoji* MakePiece(int level);
-    /// Disarms both tools at a restart: mask hidden; the button particles go with BuildGame.
-    void DisarmTools();
-    /// Set by the press that throws a bomb, so that press's release reaches no piece.
-    bool boomTapTaken = false;
+    /// The running particle effects on the tool's button.
+    std::vector<engine::Ref<engine::Transform>>& ToolParticles(KWGameUtil::BtnType kind);
 };

@@ -30,100 +30,118 @@
 #include <string>
 
 using namespace engine;
+using KWGameUtil::BtnType;
 using KWGameUtil::CoroutineUtils;
 using KWGameUtil::ViewController;
 using KWGameUtil::ViewName;
 using playfield::ComponentAt;
 using playfield::Host;
 
-void GameViewController::RefreshViewBoomBtnCount() {
-    auto& data = UserDataController::Instance();
-    if (TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), "BoomButton/CountText"))
-        label->SetText(std::to_string(data.BackpackData ? data.BackpackData->BoomBtnCount : 0));
-}
-
-void GameViewController::RefreshViewHeartBtnCount() {
-    auto& data = UserDataController::Instance();
-    if (TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), "HeartButton/CountText"))
-        label->SetText(std::to_string(data.BackpackData ? data.BackpackData->HeartBtnCount : 0));
-}
-
-bool GameViewController::IsBoomBtnEmpty() const {
-    auto& data = UserDataController::Instance();
-    return !data.BackpackData || data.BackpackData->BoomBtnCount <= 0;
-}
-
-bool GameViewController::IsHeartBtnEmpty() const {
-    auto& data = UserDataController::Instance();
-    return !data.BackpackData || data.BackpackData->HeartBtnCount <= 0;
-}
-
-void GameViewController::ReduceBoomBtnCount() {
-    if (IsBoomBtnEmpty()) return;
-    auto& data = UserDataController::Instance();
-    data.BackpackData->BoomBtnCount -= 1;
-    data.Save();
-}
-
-void GameViewController::ReduceHeartBtnCount() {
-    if (IsHeartBtnEmpty()) return;
-    auto& data = UserDataController::Instance();
-    data.BackpackData->HeartBtnCount -= 1;
-    data.Save();
-}
-
-void GameViewController::RefreshViewBtnToolsCount() {
-    RefreshViewHeartBtnCount();
-    RefreshViewBoomBtnCount();
-}
-
 namespace {
-void OpenToolReward(KWGameUtil::BtnType type) {
-    VideoGetBtnToolView::btnType = type;
-    ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
+/// Where a tool lives on the game screen, under its root.
+struct ToolButton {
+    const char* countPath;
+    const char* particlePath;
+};
+
+ToolButton ButtonOf(BtnType kind) {
+    if (kind == BtnType::Heart) return {"HeartButton/CountText", "HeartButton/ParticlePath"};
+    return {"BoomButton/CountText", "BoomButton/ParticlePath"};
+}
+
+/// The saved stock of a tool, or nullptr before the player data is loaded (or for a value
+/// that is no tool).
+int* StockOf(BtnType kind) {
+    auto& data = UserDataController::Instance();
+    if (!data.BackpackData) return nullptr;
+    switch (kind) {
+    case BtnType::Boom:
+        return &data.BackpackData->BoomBtnCount;
+    case BtnType::Heart:
+        return &data.BackpackData->HeartBtnCount;
+    }
+    return nullptr;
 }
 
 Emoji* EmojiOf(const WatermelonEmojiInfo* info) {
     return info && info->trans ? info->trans->gameObject().GetComponent<Emoji>() : nullptr;
 }
-
-/// A lapping particle effect on the button element at `path` under the game screen root.
-Ref<Transform> StartButtonParticle(Transform* root, const char* path) {
-    Transform* target = root ? root->Find(path) : nullptr;
-    auto tmpl = Resources::Load<ObjectTemplate>(GameViewController::BUTTON_PARTICLE_TEMPLATE);
-    if (!tmpl || !target) {
-        Log::Error(std::string("tools: no button particle for ") + path);
-        return {};
-    }
-    Ref<GameObject> effect = Instantiate(*tmpl);
-    if (!effect) return {};
-    effect->transform().SetLocalScale({1, 1, 1});
-    if (auto* move = effect->GetComponent<ButtonParticleMove>()) move->InitPath(target);
-    return Ref<Transform>(&effect->transform());
-}
-
-void StopButtonParticles(std::vector<Ref<Transform>>& effects) {
-    for (Ref<Transform>& t : effects)
-        if (t)
-            if (auto* move = t->gameObject().GetComponent<ButtonParticleMove>()) move->DestroySlef();
-    effects.clear();
-}
 } // namespace
 
+void GameViewController::OpenToolReward(BtnType kind) {
+    VideoGetBtnToolView::btnType = kind;
+    ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
+}
+
+bool GameViewController::IsToolEmpty(BtnType kind) const {
+    const int* stock = StockOf(kind);
+    return !stock || *stock <= 0;
+}
+
+void GameViewController::ReduceToolCount(BtnType kind) {
+    if (IsToolEmpty(kind)) return;
+    *StockOf(kind) -= 1;
+    UserDataController::Instance().Save();
+}
+
+void GameViewController::GrantTool(BtnType kind, int count) {
+    if (int* stock = StockOf(kind)) *stock += count;
+    UserDataController::Instance().Save();
+    RefreshViewBtnToolsCount();
+}
+
+void GameViewController::RefreshViewToolCount(BtnType kind) {
+    const int* stock = StockOf(kind);
+    if (TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), ButtonOf(kind).countPath))
+        label->SetText(std::to_string(stock ? *stock : 0));
+}
+
+void GameViewController::RefreshViewBtnToolsCount() {
+    RefreshViewToolCount(BtnType::Heart);
+    RefreshViewToolCount(BtnType::Boom);
+}
+
+std::vector<Ref<Transform>>& GameViewController::ToolParticles(BtnType kind) {
+    return kind == BtnType::Heart ? heartBtnParticleTrans : boomBtnParticleTrans;
+}
+
+void GameViewController::ToolParticlePlay(BtnType kind, bool play) {
+    std::vector<Ref<Transform>>& running = ToolParticles(kind);
+    if (!play) {
+        for (Ref<Transform>& t : running)
+            if (t)
+                if (auto* move = t->gameObject().GetComponent<ButtonParticleMove>()) move->DestroySlef();
+        running.clear();
+        return;
+    }
+    const char* path = ButtonOf(kind).particlePath;
+    Transform* target = ViewRoot() ? ViewRoot()->Find(path) : nullptr;
+    auto tmpl = Resources::Load<ObjectTemplate>(BUTTON_PARTICLE_TEMPLATE);
+    if (!tmpl || !target) {
+        Log::Error(std::string("tools: no button particle for ") + path);
+        return;
+    }
+    Ref<GameObject> effect = Instantiate(*tmpl);
+    if (!effect) return;
+    effect->transform().SetLocalScale({1, 1, 1});
+    if (auto* move = effect->GetComponent<ButtonParticleMove>()) move->InitPath(target);
+    running.push_back(Ref<Transform>(&effect->transform()));
+}
+
 void GameViewController::OnBoomButton() {
-    if (IsBoomBtnEmpty()) {
-        OpenToolReward(KWGameUtil::BtnType::Boom);
+    if (IsToolEmpty(BtnType::Boom)) {
+        OpenToolReward(BtnType::Boom);
         return;
     }
     if (AllEmojis.size() <= 1 || onHeart) return;
     if (onBoom) {
         onBoom = false;
-        BoomParticlePlay(false);
+        ToolParticlePlay(BtnType::Boom, false);
         HideMask();
     } else {
         ShowMask();
         onBoom = true;
-        BoomParticlePlay(true);
+        ToolParticlePlay(BtnType::Boom, true);
     }
 }
 
@@ -133,7 +151,7 @@ void GameViewController::ShowMask() {
     Tweens::Kill(mask); // a fade-out under way must not hide it again
     mask->gameObject().SetActive(true);
     mask->color.a = 0;
-    UiTweens::Fade(*mask, MASK_ALPHA, MASK_SECONDS);
+    UiTweens::Fade(*mask, PlayRules::MASK_ALPHA, PlayRules::MASK_SECONDS);
 }
 
 void GameViewController::HideMask() {
@@ -141,21 +159,9 @@ void GameViewController::HideMask() {
     if (!mask || !mask->gameObject().activeSelf()) return;
     Tweens::Kill(mask);
     Ref<Image> ref(mask);
-    UiTweens::Fade(*mask, 0, MASK_SECONDS).OnComplete([ref] {
+    UiTweens::Fade(*mask, 0, PlayRules::MASK_SECONDS).OnComplete([ref] {
         if (ref) ref->gameObject().SetActive(false);
     });
-}
-
-void GameViewController::BoomParticlePlay(bool play) {
-    if (!play) return StopButtonParticles(boomBtnParticleTrans);
-    if (Ref<Transform> t = StartButtonParticle(ViewRoot(), "BoomButton/ParticlePath"))
-        boomBtnParticleTrans.push_back(t);
-}
-
-void GameViewController::HeartParticlePlay(bool play) {
-    if (!play) return StopButtonParticles(heartBtnParticleTrans);
-    if (Ref<Transform> t = StartButtonParticle(ViewRoot(), "HeartButton/ParticlePath"))
-        heartBtnParticleTrans.push_back(t);
 }
 
 void GameViewController::SelectEmojiToBoom() {
@@ -174,15 +180,15 @@ void GameViewController::SelectEmojiToBoom() {
     if (cur && cur->trans == targetTrans) return;
     // The stock cannot go below 0: a second tap inside the window before bomb mode ends
     // throws only while bombs are left.
-    if (IsBoomBtnEmpty()) return;
+    if (IsToolEmpty(BtnType::Boom)) return;
     auto tmpl = Resources::Load<ObjectTemplate>(THROW_BOOM_TEMPLATE);
     Transform* button = ViewRoot() ? ViewRoot()->Find("BoomButton") : nullptr;
     if (!tmpl || !button) {
         Log::Error(std::string("bomb: cannot throw without ") + (tmpl ? "the bomb button" : THROW_BOOM_TEMPLATE));
         return;
     }
-    ReduceBoomBtnCount();
-    RefreshViewBoomBtnCount();
+    ReduceToolCount(BtnType::Boom);
+    RefreshViewToolCount(BtnType::Boom);
     boomTapTaken = true;
     target->BecomeBoom();
     Ref<Transform> targetRef(targetTrans);
@@ -205,8 +211,8 @@ void GameViewController::SelectEmojiToBoom() {
 }
 
 void GameViewController::OnHeartButton() {
-    if (IsHeartBtnEmpty()) {
-        OpenToolReward(KWGameUtil::BtnType::Heart);
+    if (IsToolEmpty(BtnType::Heart)) {
+        OpenToolReward(BtnType::Heart);
         return;
     }
     if (onBoom) return;
@@ -214,7 +220,7 @@ void GameViewController::OnHeartButton() {
     Emoji* piece = EmojiOf(cur);
     if (onHeart) {
         onHeart = false;
-        HeartParticlePlay(false);
+        ToolParticlePlay(BtnType::Heart, false);
         if (piece) {
             piece->ActiveHeartStreamParticle(false);
             piece->BecomeOriginEmoji();
@@ -225,11 +231,6 @@ void GameViewController::OnHeartButton() {
     if (!piece || cur->isDropped || piece->IsHeart()) return;
     onHeart = true;
     piece->ActiveHeartStreamParticle(true);
-    HeartParticlePlay(true);
+    ToolParticlePlay(BtnType::Heart, true);
     piece->BecomeHeart();
-}
-
-void GameViewController::DisarmTools() {
-    HideMask();
-    boomTapTaken = false;
 }

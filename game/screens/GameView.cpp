@@ -6,7 +6,7 @@
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "game/playfield/GameViewController.h"
-#include "game/screens/VideoGetBtnToolView.h"
+#include "game/screens/BtnType.h"
 #include "game/screens/ViewName.h"
 
 using namespace engine;
@@ -37,17 +37,10 @@ void GameView::InitButtons() {
     if (mSettingButton)
         mSettingButton->onClick.AddListener([] { ViewController::ShowNormalView(ViewName::SETTING_VIEW); });
     if (mBoomButton) mBoomButton->onClick.AddListener([] { GameViewController::Instance().OnBoomButton(); });
-    if (mAddBoomButton)
-        mAddBoomButton->onClick.AddListener([] {
-            VideoGetBtnToolView::btnType = BtnType::Boom;
-            ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
-        });
+    if (mAddBoomButton) mAddBoomButton->onClick.AddListener([] { GameViewController::OpenToolReward(BtnType::Boom); });
     if (mHeartButton) mHeartButton->onClick.AddListener([] { GameViewController::Instance().OnHeartButton(); });
     if (mAddHeartButton)
-        mAddHeartButton->onClick.AddListener([] {
-            VideoGetBtnToolView::btnType = BtnType::Heart;
-            ViewController::ShowNormalView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW);
-        });
+        mAddHeartButton->onClick.AddListener([] { GameViewController::OpenToolReward(BtnType::Heart); });
 }
 
 void GameView::InitViewController() {
@@ -56,8 +49,7 @@ void GameView::InitViewController() {
     game.BuildGame();
     game.RefreshViewBestScoreText();
     game.RefreshViewScoreText();
-    game.RefreshViewHeartBtnCount();
-    game.RefreshViewBoomBtnCount();
+    game.RefreshViewBtnToolsCount();
 }
 
 void GameView::OnPointerDown() {

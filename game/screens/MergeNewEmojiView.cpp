@@ -11,13 +11,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
-#include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayRules.h"
 #include "game/screens/ViewName.h"
 
 #include <string>
 
 using namespace engine;
+using KWGameUtil::BtnType;
 using KWGameUtil::ViewController;
 using KWGameUtil::ViewName;
 
@@ -53,7 +54,7 @@ void SetActive(Transform& root, const char* path, bool active) {
 } // namespace
 
 int MergeNewEmojiView::PercentFor(int level) {
-    if (level == GameViewController::MAX_EMOJI_INDEX) return 1;
+    if (level == PlayRules::MAX_EMOJI_INDEX) return 1;
     // In quarters, so the halves are exact: 100 − 6.25 (L − 5) = (400 − 25 (L − 5)) / 4.
     const int quarters = 400 - 25 * (level - 5);
     int whole = quarters / 4;
@@ -81,11 +82,12 @@ void MergeNewEmojiView::InitView() {
     const int level = emojiIndex;
     Transform& root = transform();
     SetSprite(root, EMOJI_PATH, GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
-    if (level == 9) {
+    const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(level);
+    if (reward.count > 0 && reward.kind == BtnType::Heart) {
         SetActive(root, SCORE_PATH, false);
         SetSprite(root, REWARD_IMAGE_PATH, HEART_BUTTON_SPRITE);
         SetSprite(root, VIDEO_ICON_PATH, HEART_ICON_SPRITE);
-    } else if (level == 10) {
+    } else if (reward.count > 0) {
         // The video button keeps the template's icon.
         SetActive(root, SCORE_PATH, false);
         SetSprite(root, REWARD_IMAGE_PATH, BOOM_BUTTON_SPRITE);
@@ -101,18 +103,9 @@ void MergeNewEmojiView::InitButtons() {
         mVideoButton->onClick.AddListener([this] {
             if (answered_) return;
             answered_ = true;
-            UserDataController& data = UserDataController::Instance();
-            if (data.BackpackData) {
-                if (emojiIndex == 10)
-                    data.BackpackData->BoomBtnCount += REWARD_COUNT;
-                else if (emojiIndex == 9)
-                    data.BackpackData->HeartBtnCount += REWARD_COUNT;
-            }
-            data.Save();
+            const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(emojiIndex);
+            GameViewController::Instance().GrantTool(reward.kind, reward.count);
             ViewController::CloseView(ViewName::MERGE_NEW_EMOJI_VIEW, nullptr);
-            GameViewController& game = GameViewController::Instance();
-            game.RefreshViewHeartBtnCount();
-            game.RefreshViewBoomBtnCount();
         });
     if (mConfirmButton)
         mConfirmButton->onClick.AddListener([this] {

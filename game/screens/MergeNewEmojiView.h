@@ -30,8 +30,6 @@ public:
     static constexpr const char* BOOM_BUTTON_SPRITE = "Images/Buttons/boom_btn";
     static constexpr const char* HEART_ICON_SPRITE = "Images/Icons/heart_2_icon";
 
-    /// Tools granted by the video button: hearts for level 9, bombs for level 10.
-    static constexpr int REWARD_COUNT = 2;
     /// The spinning light turns to this angle (degrees) and starts again, without end.
     static constexpr float SPIN_ANGLE = -40.0f;
     static constexpr float SPIN_SECONDS = 0.3f;

@@ -6,8 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "framework/ui/ViewController.h"
-#include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayRules.h"
 #include "game/screens/ViewName.h"
 
 using namespace engine;
@@ -46,15 +46,7 @@ void VideoGetBtnToolView::InitButtons() {
         mVideoButton->onClick.AddListener([this] {
             if (answered_) return;
             answered_ = true;
-            UserDataController& data = UserDataController::Instance();
-            if (data.BackpackData) {
-                if (btnType == BtnType::Heart)
-                    data.BackpackData->HeartBtnCount += 1;
-                else if (btnType == BtnType::Boom)
-                    data.BackpackData->BoomBtnCount += 1;
-            }
-            data.Save();
-            GameViewController::Instance().RefreshViewBtnToolsCount();
+            GameViewController::Instance().GrantTool(btnType, PlayRules::VIDEO_REWARD_COUNT);
             ViewController::CloseView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW, nullptr);
         });
 }

@@ -6,16 +6,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/screens/BtnType.h"
 
 namespace engine {
 class Button;
 class Image;
 } // namespace engine
-
-namespace KWGameUtil {
-/// Kinds of tool, stored as a 32-bit integer.
-enum class BtnType : int { Boom = 0, Heart = 1 };
-} // namespace KWGameUtil
 
 class VideoGetBtnToolView : public engine::Component {
 public:

@@ -92,7 +92,7 @@ TEST(BombTool, TheButtonArmsAndDisarmsWithMaskAndParticlesAndSpendsNothing) {
     EXPECT_TRUE(MaskShown(f));
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 1);
     f.h().RunFor(0.35);
-    EXPECT_NEAR(Mask(f)->color.a, GameViewController::MASK_ALPHA, 1e-3f);
+    EXPECT_NEAR(Mask(f)->color.a, PlayRules::MASK_ALPHA, 1e-3f);
 
     ASSERT_TRUE(TapGame(f, "BoomButton"));
     EXPECT_FALSE(f.game().onBoom);

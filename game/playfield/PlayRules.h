@@ -1,0 +1,84 @@
+#pragma once
+// The play field's rules and timings: every number the play controller plays by, with its
+// unit and why it has its value. Change a rule here and nowhere else.
+
+#include "game/screens/BtnType.h"
+
+#include <array>
+#include <limits>
+
+struct PlayRules {
+    // Levels.
+    /// The top level: it never merges, and a heart never merges with it.
+    static constexpr int MAX_EMOJI_INDEX = 21;
+    /// The level whose forming plays the watermelon cue instead of the merge cue.
+    static constexpr int WATERMELON_LEVEL = 20;
+    /// Merges that form this level or a higher one open the new-emoji screen.
+    static constexpr int NEW_EMOJI_VIEW_LEVEL = 9;
+    /// A continue clears the pieces up to this level (as built); the bigger ones stay.
+    static constexpr int CONTINUE_CLEARS_UP_TO_LEVEL = 6;
+
+    // Spawning and dropping.
+    /// Seconds between a release and the next spawn: long enough for the dropped piece to
+    /// leave the spawn point.
+    static constexpr float NEXT_EMOJI_DELAY = 0.51f;
+    /// The spawn point lies this fraction of the screen height (pixels, 1 / 4.5) above the
+    /// container's own local position, read when the game screen starts.
+    static constexpr float SPAWN_HEIGHT_DIVISOR = 4.5f;
+    /// Seconds a spawned piece takes to grow from nothing to its size.
+    static constexpr float SPAWN_GROW_SECONDS = 0.2f;
+    /// Levels of a game's first pieces by spawn counter (0 to 4; the k-th piece has counter k):
+    /// a gentle opening of 1, 1, 2, 3.
+    static constexpr std::array<int, 5> OPENING_LEVELS{1, 1, 1, 2, 3};
+    /// From counter 5 on the level is drawn: one uniform r in [0, 1] and a band of the table
+    /// below, the first whose last counter is at least the counter. The piece has level i + 1
+    /// for the first i with r < below[i] (0 ends the band; r = 1 gives level 1). Spawned
+    /// pieces stay at level 5 or less, so the player builds everything bigger.
+    struct SpawnBand {
+        int lastCounter;
+        std::array<double, 5> below;
+    };
+    static constexpr std::array<SpawnBand, 3> SPAWN_BANDS{{
+        {9, {0.3, 0.5, 0.7, 1.0, 0}},                                   // 30, 20, 20, 30 per cent of levels 1 to 4
+        {29, {0.3, 0.5, 0.7, 0.9, 1.0}},                                // 30, 20, 20, 20, 10 per cent of levels 1 to 5
+        {std::numeric_limits<int>::max(), {0.15, 0.3, 0.5, 0.75, 1.0}}, // 15, 15, 20, 25, 25 per cent of levels 1 to 5
+    }};
+
+    // Merging and scoring.
+    /// Seconds between the merges of one chain: each merge accepted while others wait is
+    /// carried out this much later than the one before it, so a chain reads one by one.
+    static constexpr float MERGE_STAGGER_SECONDS = 0.2f;
+    /// Seconds per point while the score label counts up to the new score.
+    static constexpr float SCORE_COUNT_STEP_SECONDS = 0.06f;
+
+    // Danger line and continue.
+    /// The danger line blinks this many times, a third of a second apart, each blink fading
+    /// in and out over a seventh of a second: six blinks in about two seconds, the time a
+    /// piece may rest on the line.
+    static constexpr int WARNING_BLINKS = 6;
+    static constexpr float WARNING_BLINK_INTERVAL = 0.33333334f;
+    static constexpr float WARNING_BLINK_FADE = 0.14285715f;
+    /// Seconds between the removals of a continue, so the player sees each piece go.
+    static constexpr float CONTINUE_REMOVAL_STEP_SECONDS = 0.05f;
+
+    // Tools.
+    /// Alpha of the play-field mask in bomb mode (dark enough to show the mode, light enough
+    /// to aim through), and the seconds of its fades.
+    static constexpr float MASK_ALPHA = 0.7f;
+    static constexpr float MASK_SECONDS = 0.3f;
+    /// Tools granted by the tool reward screen's video button.
+    static constexpr int VIDEO_REWARD_COUNT = 1;
+
+    /// A grant of tools: which kind and how many (0: none).
+    struct ToolReward {
+        KWGameUtil::BtnType kind = KWGameUtil::BtnType::Boom;
+        int count = 0;
+    };
+    /// What the new-emoji screen's video button grants for a level: two hearts for level 9,
+    /// two bombs for level 10, nothing above (those screens show the score instead).
+    static constexpr ToolReward NewEmojiReward(int level) {
+        if (level == 9) return {KWGameUtil::BtnType::Heart, 2};
+        if (level == 10) return {KWGameUtil::BtnType::Boom, 2};
+        return {};
+    }
+};
