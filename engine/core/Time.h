@@ -39,7 +39,9 @@ public:
     static double GameTime();
     /// Real seconds since start, at the beginning of this frame.
     static double UnscaledTime();
-    /// Real seconds since start, read now from the clock.
+    /// Real seconds since the engine started, read now from its clock: the wall clock in a
+    /// windowed run, the manual clock of headless runs and tests (which moves by the frame
+    /// delta each frame and by whatever a test sets). Neither capped nor scaled.
     static double RealtimeSinceStartup();
     static long long FrameCount();
     static float TimeScale();

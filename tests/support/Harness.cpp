@@ -4,7 +4,9 @@ namespace facefall::test {
 
 Harness::Harness(HarnessOptions o) : frameDelta_(o.frameDelta) {
     engine::EngineConfig c;
-    c.clock = std::make_unique<engine::ManualClock>();
+    auto clock = std::make_unique<engine::ManualClock>();
+    clock_ = clock.get();
+    c.clock = std::move(clock);
     c.fixedFrameDelta = o.frameDelta;
     c.seed = o.seed;
     c.screenWidth = o.width;

@@ -1,6 +1,8 @@
 #pragma once
 // Headless engine for tests: manual clock, fixed frame delta of 1/60 s, scripted pointer.
 // Positions are framebuffer pixels with the origin at the bottom-left, as Input reports them.
+// Each frame advances the manual clock by the frame delta; a test may also set or advance
+// it between frames to move real time (Time::RealtimeSinceStartup) on its own.
 
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
@@ -24,6 +26,8 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     engine::Scene& scene() { return engine_->scene(); }
+    /// The engine's wall clock: real time since start-up is its reading.
+    engine::ManualClock& clock() { return *clock_; }
 
     /// Runs n frames.
     void Step(int frames = 1);
@@ -44,6 +48,7 @@ public:
     void Tap(float x, float y, int id = 0);
 
 private:
+    engine::ManualClock* clock_ = nullptr; // owned by the engine
     std::unique_ptr<engine::Engine> engine_;
     double frameDelta_;
 };
