@@ -37,6 +37,8 @@ std::string UsageText() {
            "  --script FILE        run a script of pointer input and checks, then quit (headless)\n"
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"
+           "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
+           "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -85,6 +87,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.saveDir)) break;
         } else if (a == "--assets") {
             if (!value(o.assetsDir)) break;
+        } else if (a == "--autoplay") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, o.autoplayGames, 0)) {
+                r.error = "--autoplay needs a number of games (0 or more), not \"" + v + "\"";
+                break;
+            }
+            o.autoplay = true;
+        } else if (a == "--autoplay-continues") {
+            if (!value(v)) break;
+            if (!ParseNumber(v, o.autoplayContinues, 0)) {
+                r.error = "--autoplay-continues needs a whole number of 0 or more, not \"" + v + "\"";
+                break;
+            }
         } else if (a == "--script") {
             if (!value(o.scriptFile)) break;
         } else if (a == "--state") {
@@ -96,7 +111,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             break;
         }
     }
-    if (o.headless && !framesGiven) o.frames = 300;
+    // The bot plays until its games are over unless --frames cuts it short.
+    if (o.headless && !framesGiven && !o.autoplay) o.frames = 300;
     if (r.error.empty() && !o.scriptFile.empty() && !o.headless) r.error = "--script needs --headless";
+    if (r.error.empty() && !o.scriptFile.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
+    if (r.error.empty() && o.headless && o.autoplay && o.autoplayGames == 0 && !framesGiven)
+        r.error = "--autoplay 0 plays without end; headless it needs --frames";
     return r;
 }

@@ -18,6 +18,11 @@ struct AppOptions {
     std::string scriptFile;
     std::string stateFile;
     std::string screenshotFile;
+    /// --autoplay N: the bot plays N games (0: without end), then the game quits.
+    bool autoplay = false;
+    int autoplayGames = 0;
+    /// Continues the bot takes after each game over before it starts a new game.
+    int autoplayContinues = 1;
     bool help = false;
     bool version = false;
 };

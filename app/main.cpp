@@ -1,6 +1,7 @@
 // facefall: the game's entry point. Chooses a window or a headless run from the command
 // line, builds the start scene and runs the frame loop.
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/StartScene.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,22 @@ bool WriteExitFiles(const AppOptions& o, bool screenshotTaken) {
     return ok;
 }
 
+std::unique_ptr<AutoplayRun> MakeBot(const AppOptions& o) {
+    if (!o.autoplay) return nullptr;
+    return std::make_unique<AutoplayRun>(
+        o.autoplayGames, AutoPlayer::Options{.seed = o.seed, .continuesPerGame = o.autoplayContinues}, stdout);
+}
+
+/// Plays the bot's games headless (or until --frames); false when it got stuck.
+bool RunAutoplay(engine::Engine& e, const AppOptions& o, AutoplayRun& bot) {
+    for (long long i = 0; !bot.Done() && (o.frames == 0 || i < o.frames); ++i) {
+        bot.Step(e);
+        if (bot.Stalled(e)) return false;
+        e.RunFrame();
+    }
+    return true;
+}
+
 int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     auto renderer = engine::Renderer::CreateSoftware(o.width, o.height);
     if (!renderer) return 1;
@@ -54,8 +72,9 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     rendering.SetRenderer(renderer.get(), false);
     if (!BuildStartScene(e, o)) return 1;
     bool ok = true;
-    if (!o.scriptFile.empty()) {
-        ok = RunScript(e, script);
+    const auto bot = MakeBot(o);
+    if (bot || !o.scriptFile.empty()) {
+        ok = bot ? RunAutoplay(e, o, *bot) : RunScript(e, script);
         if (!o.screenshotFile.empty()) {
             rendering.RequestScreenshot(o.screenshotFile);
             e.RunFrame();
@@ -67,6 +86,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
         }
     }
     e.NotifyQuit();
+    if (bot) ok &= bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
     return ok ? 0 : 1;
 }
@@ -102,6 +122,7 @@ int RunWindow(const AppOptions& o) {
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
     if (!BuildStartScene(e, o)) return 1;
+    const auto bot = MakeBot(o);
     long long frame = 0;
     while (window->PumpEvents(e)) {
         if (window->minimized()) {
@@ -110,7 +131,8 @@ int RunWindow(const AppOptions& o) {
         }
         const Uint64 start = SDL_GetTicks64();
         ++frame;
-        const bool last = o.frames > 0 && frame >= o.frames;
+        if (bot) bot->Step(e);
+        const bool last = (o.frames > 0 && frame >= o.frames) || (bot && bot->Done());
         if (last && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
         e.RunFrame();
         if (last) break;
@@ -119,7 +141,9 @@ int RunWindow(const AppOptions& o) {
         if (spent < 15) SDL_Delay(Uint32(16 - spent));
     }
     e.NotifyQuit();
-    return WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten()) ? 0 : 1;
+    bool ok = !bot || bot->Finish();
+    ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
+    return ok ? 0 : 1;
 }
 
 /// Reads and checks the script before anything runs; false after printing what is wrong.

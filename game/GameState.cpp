@@ -3,7 +3,9 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraView.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiModule.h"
@@ -15,6 +17,9 @@
 #include "game/playfield/GameViewController.h"
 #include "game/screens/ViewName.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 
 using namespace engine;
@@ -96,6 +101,64 @@ GameObject* FindTopmost(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+/// The live pieces of the play controller with their components, in its order.
+template <class Fn>
+void ForEachPiece(Fn&& fn) {
+    GameViewController& game = GameViewController::Instance();
+    const Transform* current = game.AllEmojis.empty() ? nullptr : game.AllEmojis.back().trans.Get();
+    for (const WatermelonEmojiInfo& info : game.AllEmojis) {
+        if (!info.trans || info.trans->gameObject().IsDestroyQueued()) continue;
+        if (Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>())
+            fn(info, *info.trans, *emoji, info.trans.Get() == current);
+    }
+}
+} // namespace
+
+std::vector<PieceView> Pieces() {
+    std::vector<PieceView> out;
+    ForEachPiece([&](const WatermelonEmojiInfo& info, const Transform& t, const Emoji& emoji, bool current) {
+        PieceView p;
+        p.level = emoji.EmojiIndex();
+        p.pixels = WorldToPixels(t.position());
+        if (t.HasRect()) {
+            const auto corners = t.GetWorldCorners();
+            p.radius = std::abs(WorldToPixels(corners[2]).x - WorldToPixels(corners[0]).x) / 2;
+        }
+        p.landed = emoji.HasLanded();
+        p.heart = emoji.IsHeart();
+        p.dropped = info.isDropped;
+        p.current = current;
+        out.push_back(p);
+    });
+    return out;
+}
+
+Counts CurrentCounts() {
+    Engine* e = Engine::Current();
+    if (!e) return {};
+    return {e->scene().ObjectCount(), e->GetModule<PhysicsWorld>().BodyCount(),
+            size_t(e->GetModule<TweenManager>().ActiveCount())};
+}
+
+uint64_t PieceHash() {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (word >> (8 * i)) & 0xffu;
+            h *= 0x100000001b3ull;
+        }
+    };
+    ForEachPiece([&](const WatermelonEmojiInfo&, const Transform& t, const Emoji& emoji, bool) {
+        const Vec3 p = t.position();
+        mix(uint32_t(emoji.EmojiIndex()));
+        mix(std::bit_cast<uint32_t>(p.x));
+        mix(std::bit_cast<uint32_t>(p.y));
+        mix(std::bit_cast<uint32_t>(t.rotation()));
+    });
+    return h;
+}
+
 Json Build() {
     Engine* e = Engine::Current();
     GameViewController& game = GameViewController::Instance();
@@ -114,20 +177,14 @@ Json Build() {
     j["sound"] = data.SettingData ? data.SettingData->IsSoundOn() : true;
 
     Json pieces = Json::array();
-    const Transform* current = game.AllEmojis.empty() ? nullptr : game.AllEmojis.back().trans.Get();
-    for (const WatermelonEmojiInfo& info : game.AllEmojis) {
-        if (!info.trans || info.trans->gameObject().IsDestroyQueued()) continue;
-        Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>();
-        if (!emoji) continue;
-        const Vec2 p = WorldToPixels(info.trans->position());
-        pieces.push_back({{"level", emoji->EmojiIndex()},
-                          {"x", p.x},
-                          {"y", p.y},
-                          {"landed", emoji->HasLanded()},
-                          {"heart", emoji->IsHeart()},
-                          {"dropped", info.isDropped},
-                          {"current", info.trans.Get() == current}});
-    }
+    for (const PieceView& p : Pieces())
+        pieces.push_back({{"level", p.level},
+                          {"x", p.pixels.x},
+                          {"y", p.pixels.y},
+                          {"landed", p.landed},
+                          {"heart", p.heart},
+                          {"dropped", p.dropped},
+                          {"current", p.current}});
     j["pieces"] = pieces;
 
     Json container = Json::object();
@@ -148,6 +205,11 @@ Json Build() {
                    {"BoomButton/CountText", LabelText(root, "BoomButton/CountText")},
                    {"HeartButton/CountText", LabelText(root, "HeartButton/CountText")}};
     j["sounds"] = SoundController::TakePlayedCues();
+    const Counts counts = CurrentCounts();
+    j["counts"] = {{"objects", counts.objects}, {"bodies", counts.bodies}, {"tweens", counts.tweens}};
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(PieceHash()));
+    j["hash"] = hash;
     return j;
 }
 

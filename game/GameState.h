@@ -8,7 +8,9 @@
 //    "container": {"left", "right", "top", "bottom", "spawn": {"x", "y"}},
 //    "screens": [names of the open screens, bottom to top],
 //    "labels": {"ScoreText", "BestScoreText", "BoomButton/CountText", "HeartButton/CountText"},
-//    "sounds": [cues played since the previous state]}
+//    "sounds": [cues played since the previous state],
+//    "counts": {"objects", "bodies", "tweens"},
+//    "hash": "16 hex digits over every piece's level, position and rotation"}
 
 #include "engine/core/Math.h"
 
@@ -23,6 +25,38 @@ class Transform;
 } // namespace engine
 
 namespace GameState {
+
+/// A live piece as a player sees it.
+struct PieceView {
+    int level = 0;
+    /// Centre in framebuffer pixels, top-left origin.
+    engine::Vec2 pixels;
+    /// Half the picture's width, in framebuffer pixels.
+    float radius = 0;
+    bool landed = false;
+    bool heart = false;
+    bool dropped = false;
+    /// The waiting or just-dropped piece.
+    bool current = false;
+};
+
+/// What the running engine holds; each returns to its level between games when nothing leaks.
+struct Counts {
+    /// Scene objects, those queued for destruction included.
+    size_t objects = 0;
+    /// Physics bodies, switched on or off.
+    size_t bodies = 0;
+    /// Running tweens.
+    size_t tweens = 0;
+    bool operator==(const Counts&) const = default;
+};
+
+/// Every live piece, in the play controller's order (merged pieces first, the current last).
+std::vector<PieceView> Pieces();
+Counts CurrentCounts();
+/// FNV-1a over the exact bits of every live piece's level, world position and rotation, in
+/// the play controller's order: equal runs give equal hashes, any drift changes it.
+uint64_t PieceHash();
 
 /// Builds the state; takes the cues played since the previous call.
 nlohmann::json Build();

@@ -69,6 +69,8 @@ public:
     void SyncTransforms();
     /// Fixed steps run so far.
     long long stepCount() const { return steps_; }
+    /// Bodies in the world, switched on or off.
+    size_t BodyCount() const { return bodies_.size(); }
 
     /// The collider under a world point, or null. Solid colliders win over triggers; among
     /// equals the most recently enabled one. Disabled colliders and switched-off bodies are

@@ -32,6 +32,17 @@ TEST(Options, Defaults) {
     EXPECT_TRUE(ParseOptions({"--version"}).options.version);
 }
 
+TEST(Options, AutoplayRunsUntilItsGamesAreOver) {
+    const AppOptions o = ParseOptions({"--headless", "--autoplay", "50", "--autoplay-continues", "0"}).options;
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.autoplayGames, 50);
+    EXPECT_EQ(o.autoplayContinues, 0);
+    EXPECT_EQ(o.frames, 0) << "no 300-frame limit";
+    EXPECT_EQ(ParseOptions({"--headless", "--autoplay", "2", "--frames", "9"}).options.frames, 9);
+    EXPECT_EQ(ParseOptions({"--autoplay", "0"}).error, "") << "a demo in the window until it is closed";
+    EXPECT_EQ(ParseOptions({"--autoplay", "3"}).options.autoplayContinues, 1);
+}
+
 TEST(Options, BadCommandLinesAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},
@@ -47,6 +58,10 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--resolution", "99999x10"},
         {"--screenshot"},
         {"--assets", ""},
+        {"--autoplay", "-1"},
+        {"--autoplay-continues", "x"},
+        {"--headless", "--autoplay", "0"}, // without end, so it needs --frames
+        {"--headless", "--autoplay", "1", "--script", "s.txt"},
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);

@@ -1,0 +1,76 @@
+// The bot plays real games through the pointer: it drops, merges, uses both tools, takes
+// the rewards, continues, gives up and starts again, and a game leaves nothing behind.
+#include "game/AutoPlayer.h"
+
+#include "engine/data/SaveFile.h"
+#include "game/GameState.h"
+#include "game/playfield/GameViewController.h"
+#include "support/game/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace facefall::test;
+
+namespace {
+/// Steps the bot and the game until `games` games are reported (or a frame limit).
+std::vector<AutoPlayer::GameReport> Play(GameFixture& f, AutoPlayer& bot, size_t games) {
+    for (int frame = 0; frame < 200000 && bot.Reports().size() < games; ++frame) {
+        bot.Step(f.h().engine());
+        if (bot.Stalled(f.h().time())) break;
+        f.h().Step();
+    }
+    return bot.Reports();
+}
+} // namespace
+
+TEST(AutoPlayer, PlaysWholeGamesAndStartsAgain) {
+    GameFixture f;
+    AutoPlayer bot({.seed = 3, .continuesPerGame = 1});
+    const auto reports = Play(f, bot, 2);
+    ASSERT_EQ(reports.size(), 2u) << "stalled: " << bot.Stalled(f.h().time());
+    for (const AutoPlayer::GameReport& r : reports) {
+        SCOPED_TRACE("game " + std::to_string(r.game));
+        EXPECT_EQ(r.continues, 1);
+        EXPECT_GT(r.drops, 50);
+        EXPECT_GE(r.highestLevel, 9) << "the bot aims at equal pieces";
+        EXPECT_GT(r.score, 0);
+        EXPECT_GT(r.bombs, 0);
+        EXPECT_GT(r.hearts, 0);
+        EXPECT_EQ(r.rewards, AutoPlayer::REWARDS_PER_GAME);
+    }
+    EXPECT_EQ(reports[0].game, 1);
+    EXPECT_EQ(reports[1].game, 2);
+    EXPECT_EQ(reports[1].countsAfter, reports[0].countsAfter) << "objects, bodies or tweens left behind by a game";
+
+    // The second game has started afresh: only its first piece, a score of 0, and the best
+    // score of the games before saved.
+    EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
+    EXPECT_EQ(f.game().curScore, 0);
+    ASSERT_EQ(GameState::Pieces().size(), 1u);
+    EXPECT_EQ(GameState::Pieces()[0].level, 1);
+    // Merges still running behind a result screen add to the score after the best is kept.
+    const int best = f.game().GetBestScore();
+    EXPECT_GT(best, 0);
+    EXPECT_LE(best, std::max(reports[0].score, reports[1].score));
+    EXPECT_EQ(engine::SaveFile(f.saveDir().string()).Load<int>("USER_BEST_SCORE", 0), best);
+
+    const auto state = GameState::Build();
+    EXPECT_EQ(state["counts"]["objects"], reports[1].countsAfter.objects);
+    EXPECT_EQ(state["counts"]["bodies"], reports[1].countsAfter.bodies);
+    EXPECT_EQ(state["counts"]["tweens"], reports[1].countsAfter.tweens);
+}
+
+TEST(AutoPlayer, SameSeedSamePlay) {
+    auto play = [](uint64_t seed) {
+        GameFixture f;
+        AutoPlayer bot({.seed = seed, .continuesPerGame = 0});
+        for (int frame = 0; frame < 3000; ++frame) {
+            bot.Step(f.h().engine());
+            f.h().Step();
+        }
+        return GameState::PieceHash();
+    };
+    const uint64_t first = play(5);
+    EXPECT_EQ(play(5), first);
+    EXPECT_NE(play(6), first);
+}
