@@ -8,6 +8,7 @@
 #include "game/playfield/PlayRules.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 using namespace engine;
@@ -22,14 +23,43 @@ constexpr Shape kShapes[] = {{"wait", 1, false}, {"frames", 1, false},    {"down
                              {"up", 2, false},   {"tap", 2, false},       {"click", 0, true}, {"spawn", 3, false},
                              {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false}};
 
+/// Longest `wait`, in seconds of game time, and most `frames` (the same day at 60 frames a
+/// second): a longer one is a typing error, and would not fit the counters.
+constexpr double MAX_WAIT_SECONDS = 24 * 60 * 60;
+constexpr double MAX_FRAMES = MAX_WAIT_SECONDS * 60;
+/// Largest distance of a coordinate from the origin, in framebuffer pixels.
+constexpr double MAX_COORDINATE = 1e6;
+
+/// A finite decimal number; a value too small for a double (1e-320) still counts, as what
+/// it rounds to.
 bool ParseNumber(const std::string& s, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+/// What is wrong with a command's numbers, or nothing.
+std::string CheckNumbers(const ScriptCommand& cmd) {
+    const std::string& n = cmd.name;
+    const double first = cmd.numbers.empty() ? 0 : cmd.numbers[0];
+    if ((n == "frames" || n == "spawn") && (first < 0 || first != std::floor(first)))
+        return "\"" + n + "\" needs a whole number first";
+    if (n == "frames" && first > MAX_FRAMES)
+        return "\"frames\" runs at most " + std::to_string(static_cast<long long>(MAX_FRAMES)) + " frames (24 h)";
+    if (n == "wait" && !(first >= 0 && first <= MAX_WAIT_SECONDS))
+        return "\"wait\" needs a duration of 0 to " + std::to_string(static_cast<long long>(MAX_WAIT_SECONDS)) +
+               " s (24 h)";
+    if (n == "spawn" && (first < 1 || first > PlayRules::MAX_EMOJI_INDEX))
+        return "a level is 1 to " + std::to_string(PlayRules::MAX_EMOJI_INDEX);
+    const bool point = n == "down" || n == "move" || n == "up" || n == "tap" || n == "spawn";
+    for (size_t i = n == "spawn" ? 1 : 0; point && i < cmd.numbers.size(); ++i)
+        if (std::abs(cmd.numbers[i]) > MAX_COORDINATE)
+            return "a coordinate is at most " + std::to_string(static_cast<long long>(MAX_COORDINATE)) +
+                   " pixels from the origin";
+    return {};
 }
 
 std::string Trim(const std::string& s) {
@@ -90,18 +120,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                         std::to_string(shape->numbers) + " number" + (shape->numbers == 1 ? "" : "s");
                 return false;
             }
-            const bool count = cmd.name == "frames" || cmd.name == "spawn";
-            if (count && (cmd.numbers[0] < 0 || cmd.numbers[0] != std::floor(cmd.numbers[0]))) {
-                error = "line " + std::to_string(lineNo) + ": \"" + cmd.name + "\" needs a whole number first";
-                return false;
-            }
-            if (cmd.name == "wait" && cmd.numbers[0] < 0) {
-                error = "line " + std::to_string(lineNo) + ": \"wait\" needs a duration of 0 or more";
-                return false;
-            }
-            if (cmd.name == "spawn" && (cmd.numbers[0] < 1 || cmd.numbers[0] > PlayRules::MAX_EMOJI_INDEX)) {
-                error = "line " + std::to_string(lineNo) + ": a level is 1 to " +
-                        std::to_string(PlayRules::MAX_EMOJI_INDEX);
+            if (const std::string why = CheckNumbers(cmd); !why.empty()) {
+                error = "line " + std::to_string(lineNo) + ": " + why;
                 return false;
             }
         }
@@ -155,8 +175,10 @@ bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
         } else if (n == "state") {
             if (!GameState::Write(c.text[0])) ok = false;
         } else if (n == "screenshot") {
-            e.GetModule<RenderModule>().RequestScreenshot(c.text[0]);
+            auto& rendering = e.GetModule<RenderModule>();
+            rendering.RequestScreenshot(c.text[0]);
             e.RunFrame();
+            if (!rendering.screenshotWritten()) fail(c, "the screenshot " + c.text[0] + " was not written");
         } else if (n == "quit") {
             break;
         }

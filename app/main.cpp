@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -148,13 +149,18 @@ int RunWindow(const AppOptions& o) {
 
 /// Reads and checks the script before anything runs; false after printing what is wrong.
 bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        std::fprintf(stderr, "facefall: the script %s is a directory, not a file\n", file.c_str());
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         std::fprintf(stderr, "facefall: cannot read the script %s\n", file.c_str());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     if (!ParseScript(text.str(), out, error)) {
         std::fprintf(stderr, "facefall: %s: %s\n", file.c_str(), error.c_str());
@@ -172,13 +178,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const AppOptions& o = parsed.options;
-    if (o.help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    }
-    if (o.version) {
-        std::printf("facefall %s\n", FACEFALL_VERSION);
-        return 0;
+    if (o.help || o.version) {
+        if (o.help)
+            std::fputs(UsageText().c_str(), stdout);
+        else
+            std::printf("facefall %s\n", FACEFALL_VERSION);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     std::vector<ScriptCommand> script;
     if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;

@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraView.h"
@@ -20,7 +21,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 using namespace engine;
 using Json = nlohmann::json;
@@ -214,13 +214,12 @@ Json Build() {
 }
 
 bool Write(const std::string& file) {
-    std::ofstream out(file);
-    if (!out) {
-        Log::Error("state: cannot write " + file);
+    std::string error;
+    if (!WriteWholeFile(file, Build().dump(2) + "\n", error)) {
+        Log::Error("state: cannot write " + file + " (" + error + ")");
         return false;
     }
-    out << Build().dump(2) << "\n";
-    return bool(out);
+    return true;
 }
 
 } // namespace GameState

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 
 #include <SDL_image.h>
@@ -193,11 +194,47 @@ ImagePtr Renderer::ReadPixels() {
     return ImagePtr(s, SDL_FreeSurface);
 }
 
+namespace {
+/// An SDL stream that collects what is written to it, so the PNG encoder (which does not
+/// report failed writes) never touches the file itself.
+SDL_RWops* MemoryWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return Sint64(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        // Only "where am I" is answered; the encoder writes straight through.
+        if (whence != RW_SEEK_CUR && whence != RW_SEEK_END) return SDL_SetError("memory writer: no seeking");
+        return Sint64(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+} // namespace
+
 bool Renderer::SavePng(const std::string& file) {
     ImagePtr img = ReadPixels();
     if (!img) return false;
-    if (IMG_SavePNG(img.get(), file.c_str()) != 0) {
-        Log::Error("render: cannot write " + file + ": " + IMG_GetError());
+    std::string png;
+    SDL_RWops* rw = MemoryWriter(png);
+    if (!rw || IMG_SavePNG_RW(img.get(), rw, 1) != 0) {
+        Log::Error("render: cannot encode " + file + ": " + IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!WriteWholeFile(file, png, error)) {
+        Log::Error("render: cannot write " + file + " (" + error + ")");
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
-# The app's command-line parser is tested on its own (the rest of app/ is main()).
+# The app's command-line and script parsers are tested on their own (the rest of app/ is
+# main()).
 if(TARGET app_tests)
-  target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/Options.cpp)
+  target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/Options.cpp ${CMAKE_SOURCE_DIR}/app/Script.cpp)
 endif()

@@ -108,7 +108,8 @@ int Pack(const fs::path& out, const fs::path& root, std::vector<std::string> pat
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
         o.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        if (!o.flush()) {
+        o.close();
+        if (!o) {
             std::fprintf(stderr, "bundlepack: cannot write %s\n", tmp.string().c_str());
             fs::remove(tmp, ec);
             return 1;

@@ -50,6 +50,7 @@ bool WriteWav(const std::string& file, int sampleRate, int channels, const std::
         return false;
     }
     f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    f.close(); // the bytes reach the file only here
     if (!f) {
         error = "cannot write " + file;
         return false;

@@ -1,0 +1,46 @@
+#include "app/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string ErrorOf(const std::string& text) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    return ParseScript(text, commands, error) ? std::string() : error;
+}
+} // namespace
+
+TEST(Script, ReadsCommandsAndNumbers) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript("# comment\nwait 1e-320\nframes 86400\ntap 540 -3.5e2 # trailing\n"
+                            "spawn 21 0x10 1e6\nclick BoomButton\nstate out dir/s.json\n",
+                            commands, error))
+        << error;
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_EQ(commands[0].line, 2);
+    EXPECT_GT(commands[0].numbers[0], 0.0) << "a value too small for a double is still a number";
+    EXPECT_EQ(commands[2].numbers[1], -350.0);
+    EXPECT_EQ(commands[3].numbers[1], 16.0);
+    EXPECT_EQ(commands[5].text[0], "out dir/s.json");
+}
+
+TEST(Script, RefusesBadLinesWithTheirNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jump 1", "line 1: unknown command \"jump\""},
+        {"frames 2\nwait", "line 2: \"wait\" takes 1 number"},
+        {"wait 1 2", "line 1: \"wait\" takes 1 number"},
+        {"wait abc", "line 1: \"abc\" is not a number"},
+        {"wait nan", "line 1: \"nan\" is not a number"},
+        {"wait 1e309", "line 1: \"1e309\" is not a number"},
+        {"wait -1", "line 1: \"wait\" needs a duration of 0 to 86400 s (24 h)"},
+        {"wait 86401", "line 1: \"wait\" needs a duration of 0 to 86400 s (24 h)"},
+        {"frames 1.5", "line 1: \"frames\" needs a whole number first"},
+        {"frames 1e19", "line 1: \"frames\" runs at most 5184000 frames (24 h)"},
+        {"spawn 22 0 0", "line 1: a level is 1 to 21"},
+        {"down 1e300 5", "line 1: a coordinate is at most 1000000 pixels from the origin"},
+        {"spawn 3 0 -2e6", "line 1: a coordinate is at most 1000000 pixels from the origin"},
+        {"click", "line 1: \"click\" needs an argument"},
+    };
+    for (const auto& [text, error] : cases) EXPECT_EQ(ErrorOf(text), error) << text;
+}
