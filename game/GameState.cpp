@@ -16,6 +16,7 @@
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/JarBounds.h"
 #include "game/screens/ViewName.h"
 
 #include <bit>
@@ -38,6 +39,18 @@ std::string LabelText(Transform* root, const char* path) {
 const char* const kViewNames[] = {KWGameUtil::ViewName::GAME_VIEW,    KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW,
                                   KWGameUtil::ViewName::SETTING_VIEW, KWGameUtil::ViewName::GAME_FINISH_VIEW,
                                   KWGameUtil::ViewName::RATE_VIEW,    KWGameUtil::ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
+
+/// The jar's inner faces as the physics sees them, and the rim.
+Json Container(Transform& c, Vec3 spawnLocal) {
+    const JarBounds jar = JarBounds::Of(c);
+    const float z = c.position().z;
+    const Vec2 a = WorldToPixels({jar.left, jar.floor, z}), b = WorldToPixels({jar.right, jar.rim, z});
+    return {{"left", a.x},
+            {"right", b.x},
+            {"top", b.y},
+            {"bottom", a.y},
+            {"spawn", Point(WorldToPixels(c.TransformPoint(spawnLocal)))}};
+}
 
 /// Root canvases bottom first.
 std::vector<Canvas*> Windows() {
@@ -188,15 +201,7 @@ Json Build() {
     j["pieces"] = pieces;
 
     Json container = Json::object();
-    if (Transform* c = game.mEmojiParent.Get()) {
-        const auto corners = c->GetWorldCorners();
-        const Vec2 lo = WorldToPixels(corners[0]), hi = WorldToPixels(corners[2]);
-        container = {{"left", lo.x},
-                     {"right", hi.x},
-                     {"top", hi.y},
-                     {"bottom", lo.y},
-                     {"spawn", Point(WorldToPixels(c->TransformPoint(game.watermelonOriginLocalPos)))}};
-    }
+    if (Transform* c = game.mEmojiParent.Get()) container = Container(*c, game.watermelonOriginLocalPos);
     j["container"] = container;
     j["screens"] = OpenScreens();
     Transform* root = game.ViewRoot();

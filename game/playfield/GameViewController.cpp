@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -18,12 +19,14 @@
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameManager.h"
+#include "game/playfield/JarBounds.h"
 #include "game/playfield/MergeLiquid.h"
 #include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/MergeNewEmojiView.h"
 #include "game/screens/ViewName.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -121,6 +124,14 @@ float GameViewController::ScreenToFieldX(Vec2 screen) const {
     return cam->ScreenToWorldPoint({screen.x, screen.y, c.z}).x;
 }
 
+float GameViewController::InsideJarX(const Transform& piece, float worldX) const {
+    const Emoji* emoji = piece.gameObject().GetComponent<Emoji>();
+    if (!mEmojiParent || !emoji || !emoji->mCc) return worldX;
+    // The piece's full size: a waiting piece may still be growing in.
+    const float radius = emoji->mCc->radius() * std::fabs(mEmojiParent->lossyScale().x);
+    return JarBounds::Of(*mEmojiParent).ClampX(worldX, radius);
+}
+
 void GameViewController::OnMouseDown() {
     boomTapTaken = false; // a new press: the throwing tap is over
     if (isGameOver || onBoom) return;
@@ -128,7 +139,7 @@ void GameViewController::OnMouseDown() {
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped || !cur->trans) return;
     Transform& t = *cur->trans;
-    t.SetPosition({ScreenToFieldX(Input::PointerPosition()), t.position().y, 0});
+    t.SetPosition({InsideJarX(t, ScreenToFieldX(Input::PointerPosition())), t.position().y, 0});
 }
 
 void GameViewController::OnMouseDrag() {
@@ -139,7 +150,7 @@ void GameViewController::OnMouseDrag() {
     if (!cur->trans) return;
     Transform& t = *cur->trans;
     const Vec3 p = t.position();
-    t.SetPosition({ScreenToFieldX(Input::PointerPosition()), p.y, p.z});
+    t.SetPosition({InsideJarX(t, ScreenToFieldX(Input::PointerPosition())), p.y, p.z});
 }
 
 void GameViewController::OnReleaseMouse() {
@@ -162,6 +173,11 @@ void GameViewController::OnReleaseMouse() {
         RefreshViewToolCount(KWGameUtil::BtnType::Heart);
         ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
         onHeart = false;
+    }
+    if (cur->trans) { // a piece never drops outside the jar, wherever it was held
+        Transform& t = *cur->trans;
+        const Vec3 p = t.position();
+        t.SetPosition({InsideJarX(t, p.x), p.y, p.z});
     }
     if (emoji) emoji->EnableComponent();
     cur->isDropped = true;

@@ -163,6 +163,9 @@ public:
     WatermelonEmojiInfo* CurrentEmoji();
     /// Screen pixels → the x of the point at the container's depth, in world units.
     float ScreenToFieldX(engine::Vec2 screen) const;
+    /// A world x for a piece, kept inside the jar's walls by the piece's full-size radius, so
+    /// that no drag or release can lose it outside the jar.
+    float InsideJarX(const engine::Transform& piece, float worldX) const;
     /// The container's parent (the game screen root), where the labels live.
     engine::Transform* ViewRoot() const;
 

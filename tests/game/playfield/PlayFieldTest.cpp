@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/GameState.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
@@ -61,17 +62,21 @@ TEST(PlayField, OpeningPiecesAreOneOneTwoThreeAndEachDropSpawnsTheNextAfterTheWa
     EXPECT_EQ(spawned, (std::vector<int>{1, 1, 2, 3}));
 }
 
-TEST(PlayField, WaitingPieceFollowsThePointerAnywhereAndAReleaseWithoutAPressDrops) {
+TEST(PlayField, WaitingPieceFollowsThePointerInsideTheJarAndAReleaseWithoutAPressDrops) {
     GameFixture f;
     f.h().RunFor(0.3);
     Transform& piece = *f.game().AllEmojis.back().trans;
     const float y0 = piece.position().y;
     const Vec2 spawn = f.ContainerToScreen(f.game().watermelonOriginLocalPos);
+    const auto jar = GameState::Build()["container"];
+    const float radius = 45; // level 1 is 90 units wide; one unit is one pixel here
     f.Down(100, spawn.y);
     f.h().Step();
+    EXPECT_NEAR(f.ContainerToScreen(piece.localPosition()).x, 100, 1.0) << "follows sideways";
     f.Move(1060, spawn.y);
     f.h().Step(3);
-    EXPECT_NEAR(f.ContainerToScreen(piece.localPosition()).x, 1060, 1.0) << "follows sideways, unclamped";
+    EXPECT_NEAR(f.ContainerToScreen(piece.localPosition()).x, jar["right"].get<float>() - radius, 1.0)
+        << "held against the right wall's inside, not beyond";
     EXPECT_NEAR(piece.position().y, y0, 1e-4f) << "and stays at its height";
     f.h().RunFor(1);
     EXPECT_FALSE(f.game().AllEmojis.back().isDropped) << "held: no drop";
@@ -86,6 +91,32 @@ TEST(PlayField, WaitingPieceFollowsThePointerAnywhereAndAReleaseWithoutAPressDro
     g.Up(300, 900);
     g.h().Step();
     EXPECT_TRUE(g.game().AllEmojis.back().isDropped);
+}
+
+TEST(PlayField, APieceDraggedOrReleasedOutsideTheWindowFallsInsideTheJar) {
+    // A drag past the window's edge keeps reporting the pointer beyond it, down to the release.
+    for (float x : {-300.f, 1400.f, 5000.f}) {
+        SCOPED_TRACE(x);
+        GameFixture f;
+        f.h().RunFor(0.3);
+        const Vec2 spawn = f.ContainerToScreen(f.game().watermelonOriginLocalPos);
+        f.Down(540, spawn.y);
+        f.h().Step();
+        f.Move(x, spawn.y);
+        f.h().Step();
+        f.Up(x, spawn.y);
+        f.h().Step();
+        ASSERT_TRUE(f.game().AllEmojis.back().isDropped);
+        f.h().RunFor(3);
+        const auto state = GameState::Build();
+        const auto& jar = state["container"];
+        ASSERT_FALSE(state["pieces"].empty());
+        const auto& p = state["pieces"][0];
+        EXPECT_TRUE(p["dropped"].get<bool>() && p["landed"].get<bool>()) << "not lost: it lies on the floor";
+        EXPECT_GE(p["x"].get<float>(), jar["left"].get<float>() + 44);
+        EXPECT_LE(p["x"].get<float>(), jar["right"].get<float>() - 44);
+        EXPECT_NEAR(p["y"].get<float>(), jar["bottom"].get<float>() - 45, 2);
+    }
 }
 
 TEST(PlayField, PressesWithinTheWaitLeaveTheFallingPieceAlone) {

@@ -53,8 +53,6 @@ TEST(StartUp, SpawnPointSitsInTheContainersTopBandOnTallerPhones) {
         const float spawnY = c["spawn"]["y"], top = c["top"], bottom = c["bottom"];
         EXPECT_GT(spawnY, top) << height << ": below the container's upper edge";
         EXPECT_LT(spawnY, top + 0.25f * (bottom - top)) << height << ": in its top band";
-        EXPECT_LE(c["left"].get<float>(), 0.5f);
-        EXPECT_GE(c["right"].get<float>(), 1079.5f) << "the container spans the screen: no drop can miss it";
     }
 }
 

@@ -1,5 +1,6 @@
-// The screens fit every phone height from 1080 × 1920 to 1080 × 2436: each button lies
-// wholly on the framebuffer, is big enough for a thumb, and no two overlap.
+// The screens fit every shape from a 3:4 tablet to a 1080 × 2436 phone: each button lies
+// wholly on the framebuffer, is big enough for a thumb, and no two overlap; every text is on
+// the framebuffer too.
 #include "ScreenDriver.h"
 
 #include "engine/ui/Button.h"
@@ -16,10 +17,12 @@ using KWGameUtil::ViewName;
 TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
     const std::string views[] = {ViewName::GAME_FINISH_VIEW, ViewName::MERGE_NEW_EMOJI_VIEW, ViewName::SETTING_VIEW,
                                  ViewName::RATE_VIEW};
-    for (int height : {1920, 2160, 2436}) {
+    const std::pair<int, int> shapes[] = {{1536, 2048}, {1080, 1920}, {1080, 2160}, {1080, 2436}};
+    for (auto [width, height] : shapes) {
         for (const std::string& view : views) {
-            SCOPED_TRACE(view + " at 1080 x " + std::to_string(height));
+            SCOPED_TRACE(view + " at " + std::to_string(width) + " x " + std::to_string(height));
             GameOptions options;
+            options.width = width;
             options.height = height;
             GameFixture f(options);
             MergeNewEmojiView::emojiIndex = 9;
@@ -33,7 +36,7 @@ TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
                 SCOPED_TRACE(b->gameObject().Name());
                 EXPECT_GE(r.xMin(), 0);
                 EXPECT_GE(r.yMin(), 0);
-                EXPECT_LE(r.xMax(), 1080);
+                EXPECT_LE(r.xMax(), float(width));
                 EXPECT_LE(r.yMax(), float(height));
                 EXPECT_GE(std::min(r.width, r.height), 72) << "too small to hit";
                 for (const Rect& o : placed)
@@ -43,6 +46,12 @@ TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
                 placed.push_back(r);
             }
             EXPECT_GE(placed.size(), 2u);
+            for (TextLabel* text : root->GetComponentsInChildren<TextLabel>()) {
+                const Rect r = ScreenRectOf(text->transform());
+                SCOPED_TRACE(text->gameObject().Name());
+                EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= float(width) && r.yMax() <= float(height))
+                    << "text off the screen";
+            }
         }
     }
 }

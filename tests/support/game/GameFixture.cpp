@@ -5,6 +5,8 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/data/SaveFile.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/data/EasyDataHelper.h"
 #include "framework/ui/ViewController.h"
@@ -49,6 +51,7 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
 }
 
 GameFixture::~GameFixture() {
+    if (renderer_) harness_.engine().GetModule<RenderModule>().SetRenderer(nullptr, false);
     std::error_code ec;
     std::filesystem::remove_all(saveDir_, ec);
 }
@@ -111,6 +114,17 @@ std::vector<std::string> GameFixture::OpenScreens() {
                 out.push_back(view->gameObject().Name());
     }
     return out;
+}
+
+ImagePtr GameFixture::Frame() {
+    auto& rendering = harness_.engine().GetModule<RenderModule>();
+    if (!renderer_) {
+        renderer_ = Renderer::CreateSoftware(Screen::Width(), Screen::Height());
+        if (!renderer_) return nullptr;
+        rendering.SetRenderer(renderer_.get(), false);
+    }
+    if (!rendering.DrawFrame()) return nullptr;
+    return renderer_->ReadPixels();
 }
 
 } // namespace facefall::test

@@ -6,13 +6,19 @@
 #include "support/Harness.h"
 
 #include "engine/core/Math.h"
+#include "engine/render/Sprite.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class GameViewController;
 class Emoji;
+
+namespace engine {
+class Renderer;
+}
 
 namespace facefall::test {
 
@@ -53,10 +59,14 @@ public:
     std::string Label(const char* path);
     /// Root names of the open screens ("GameView", ...), bottom to top.
     std::vector<std::string> OpenScreens();
+    /// Draws the scene as it stands into a software framebuffer, as a screenshot would, and
+    /// returns its pixels (RGBA32; read them with PixelAt).
+    engine::ImagePtr Frame();
 
 private:
     std::filesystem::path saveDir_;
     Harness harness_;
+    std::unique_ptr<engine::Renderer> renderer_;
 };
 
 } // namespace facefall::test
