@@ -5,6 +5,8 @@
 #include "framework/sound/SoundManager.h"
 #include "game/UserDataController.h"
 
+#include <algorithm>
+
 using KWGameUtil::HQSound;
 
 namespace {
@@ -65,7 +67,9 @@ int SoundController::PlayMergeEmoji() { return PlaySound(MergeEmoji); }
 int SoundController::PlayMergeWatermelon() { return PlaySound(MergeWatermelon); }
 int SoundController::PlayBoom() { return PlaySound(Boom); }
 int SoundController::PlayDrop() { return PlaySound(Drop); }
-int SoundController::PlayMergeCombo(int index) { return PlaySound(MergeCombo + std::to_string(index)); }
+int SoundController::PlayMergeCombo(int index) {
+    return PlaySound(MergeCombo + std::to_string(std::min(index, PRELOAD_COMBO_COUNT)));
+}
 int SoundController::PlayDropHeart() { return PlaySound(DropHeart); }
 
 std::vector<std::string> SoundController::TakePlayedCues() {

@@ -46,7 +46,9 @@ public:
     int PlayMergeWatermelon();
     int PlayBoom();
     int PlayDrop();
-    /// "Combo_" followed by `index`.
+    /// "Combo_" followed by `index`; combos past the last cue (PRELOAD_COMBO_COUNT) play
+    /// that last cue, so a long chain keeps its top note instead of asking for a clip that
+    /// does not exist.
     int PlayMergeCombo(int index);
     int PlayDropHeart();
 

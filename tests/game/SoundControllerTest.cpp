@@ -82,23 +82,26 @@ TEST_F(SoundControllerTest, PlayedCuesAreRecordedOnlyWhileTheSwitchIsOnAndStayBo
     EXPECT_EQ(SoundController::TakePlayedCues(), (std::vector<std::string>{"drop", "Combo_4"}));
     EXPECT_TRUE(SoundController::TakePlayedCues().empty());
 
-    facefall::test::LogCapture quiet; // most of these combo numbers have no clip
-    for (size_t i = 0; i < SoundController::MAX_RECORDED_CUES + 10; ++i) sounds.PlayMergeCombo(int(i));
+    for (size_t i = 0; i < SoundController::MAX_RECORDED_CUES + 10; ++i) sounds.PlayDrop();
+    sounds.PlayBoom();
     auto cues = SoundController::TakePlayedCues();
     ASSERT_EQ(cues.size(), SoundController::MAX_RECORDED_CUES);
-    EXPECT_EQ(cues.back(), "Combo_" + std::to_string(SoundController::MAX_RECORDED_CUES + 9)) << "the newest kept";
+    EXPECT_EQ(cues.back(), "boom") << "the newest kept";
     SoundManager::ReleaseAll();
 }
 
-TEST_F(SoundControllerTest, ComboCuesAppendTheComboNumber) {
-    const int id = sounds.PlayMergeCombo(2);
-    ASSERT_TRUE(HQSound::GetAudio(id));
-    EXPECT_EQ(HQSound::GetAudio(id)->Clip()->name(), "Combo_2");
-    // Past the preloaded twelve there is no clip: nothing is heard, nothing breaks.
-    facefall::test::LogCapture quiet;
-    h.RunFor(0.2);
-    sounds.PlayMergeCombo(13);
-    EXPECT_EQ(Peak(NextFrame()), 0.f);
+TEST_F(SoundControllerTest, ComboCuesAppendTheComboNumberUpToTheLastCueThereIs) {
+    const std::pair<int, const char*> cases[] = {{2, "Combo_2"}, {12, "Combo_12"}, {13, "Combo_12"}, {40, "Combo_12"}};
+    for (auto [combo, clip] : cases) {
+        facefall::test::LogCapture log;
+        const int id = sounds.PlayMergeCombo(combo);
+        ASSERT_TRUE(HQSound::GetAudio(id)) << combo;
+        ASSERT_TRUE(HQSound::GetAudio(id)->Clip()) << combo;
+        EXPECT_EQ(HQSound::GetAudio(id)->Clip()->name(), clip);
+        EXPECT_GT(Peak(NextFrame()), 0.1f) << "combo " << combo << " is heard";
+        EXPECT_EQ(log.Problems(), "") << "combo " << combo;
+        SoundManager::ReleaseAll();
+    }
 }
 
 TEST_F(SoundControllerTest, BackgroundMusicFadesInFromSilenceOverTwoSeconds) {

@@ -1,6 +1,7 @@
 // The play field as a player meets it: pointer input through the game screen's play area,
 // real physics, the merge and score rules, the danger line, continue and restart.
 #include "support/game/GameFixture.h"
+#include "support/LogCapture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -190,6 +191,21 @@ TEST(PlayField, ChainMergesAreStaggeredWithRisingComboCues) {
     auto levels = Levels(f);
     EXPECT_EQ(std::count(levels.begin(), levels.end(), 5), 1);
     EXPECT_EQ(f.game().curScore, 2 + 3 + 4);
+}
+
+TEST(PlayField, ChainsPastTheLastComboCueKeepPlayingItWithoutLogLines) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    facefall::test::LogCapture log;
+    SoundController::TakePlayedCues();
+    f.game().combo = SoundController::PRELOAD_COMBO_COUNT + 1; // a long chain after one drop
+    f.Spawn(3, {-100, Rest(60), 0});
+    f.Spawn(3, {40, Rest(60), 0});
+    f.h().RunFor(0.5);
+    const auto cues = SoundController::TakePlayedCues();
+    EXPECT_EQ(Count(cues, "Combo_12"), 1) << ::testing::PrintToString(cues);
+    EXPECT_EQ(f.game().combo, SoundController::PRELOAD_COMBO_COUNT + 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Problems();
 }
 
 TEST(PlayField, TopLevelsMergeWithTheirOwnCuesAndTheTopNeverMerges) {
