@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/ViewName.h"
@@ -15,6 +16,8 @@ void GameManager::Start() {
     // Analytics: a local recorder that records nothing and sends nothing.
     KWGameUtil::WindowManager::SetDesignResolution({DESIGN_WIDTH, DESIGN_HEIGHT});
     UserDataController::Instance().InitController();
+    // A music switch that reads on plays the music from the start (with its fade-in).
+    SoundController::PlayGameBgMusic();
     GameViewController::Instance().InitController();
     KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::GAME_VIEW);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The start-up component of the start scene. When it starts it initialises the services
-// and shows the game screen; it hosts every delayed and repeated action of the play field
-// for the whole run.
+// The start-up component of the start scene. When it starts it initialises the services,
+// starts the background music when the music switch is on, and shows the game screen; it hosts every delayed and
+// repeated action of the play field for the whole run.
 
 #include "framework/util/MonoSingleton.h"
 

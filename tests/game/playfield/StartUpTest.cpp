@@ -1,6 +1,9 @@
 // Starting the game: saved data, a first run, a broken save file, other screen heights.
 #include "support/game/GameFixture.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "game/GameState.h"
 #include "game/UserDataController.h"
@@ -8,9 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 using facefall::test::GameFixture;
+
+namespace {
+/// Root mean square of interleaved stereo samples from frame `from` for `count` frames.
+double Rms(const std::vector<float>& stereo, size_t from, size_t count) {
+    double sum = 0;
+    for (size_t i = 2 * from; i < 2 * (from + count) && i < stereo.size(); ++i) sum += double(stereo[i]) * stereo[i];
+    return std::sqrt(sum / double(2 * count));
+}
+} // namespace
 
 TEST(StartUp, ShowsTheSavedValuesBeforeTheFirstMove) {
     GameFixture f({.saveJson = R"({"USER_BEST_SCORE": 321, "BOOM_BUTTON_COUNT": 4, "HEART_BUTTON_COUNT": 2,
@@ -68,5 +81,32 @@ TEST(StartUp, APieceDroppedAtTheScreenEdgeStaysInTheContainer) {
         EXPECT_GE(p["x"].get<float>(), state["container"]["left"].get<float>());
         EXPECT_LE(p["x"].get<float>(), state["container"]["right"].get<float>());
         EXPECT_LE(p["y"].get<float>(), state["container"]["bottom"].get<float>());
+    }
+}
+
+TEST(StartUp, TheBackgroundMusicFadesInAtLaunchWhenTheMusicSwitchIsOn) {
+    // The output against the music clip itself, a quarter second at a time: their level ratio
+    // is the music's fade, whatever the tune does meanwhile.
+    constexpr size_t QUARTER = engine::AudioClip::RATE / 4;
+    for (bool musicOn : {true, false}) {
+        GameFixture f({.saveJson = musicOn ? "" : R"({"VELKOR_SETTING_MUISC": false})", .captureAudio = true});
+        f.h().RunFor(2.5);
+        const std::vector<float> out = f.audio().TakeCapture();
+        const auto clip = engine::Resources::Load<engine::AudioClip>("Sounds/background_music");
+        ASSERT_TRUE(clip);
+        std::vector<float> tune;
+        for (size_t i = 0; i < 3 * 4 * QUARTER; ++i) tune.insert(tune.end(), {clip->Sample(i, 0), clip->Sample(i, 1)});
+        ASSERT_GE(out.size(), 2 * 10 * QUARTER);
+        std::vector<double> fade;
+        for (size_t q = 0; q < 10; ++q)
+            fade.push_back(Rms(out, q * QUARTER, QUARTER) / Rms(tune, q * QUARTER, QUARTER));
+        if (!musicOn) {
+            for (double g : fade) EXPECT_EQ(g, 0.0) << "music off in the save: silence";
+            continue;
+        }
+        for (size_t q = 0; q < 8; ++q)
+            EXPECT_NEAR(fade[q], (double(q) + 0.5) / 8, 0.04) << "rising over 2 s, quarter " << q;
+        EXPECT_NEAR(fade[8], 1.0, 0.03) << "full from 2 s on";
+        EXPECT_NEAR(fade[9], 1.0, 0.03);
     }
 }

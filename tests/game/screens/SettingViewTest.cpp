@@ -63,8 +63,8 @@ TEST(SettingView, TheSoundButtonFlipsEachSwitchFromItsOwnValueAndSaves) {
         EXPECT_NE(file.find(std::string("\"VELKOR_SETTING_SOUND\": ") + (c.sound ? "false" : "true")),
                   std::string::npos)
             << file;
-        f.h().RunFor(0.1);
-        EXPECT_EQ(BackgroundMusicPlays(), !c.music) << "music starts when it goes from off to on";
+        f.h().RunFor(KWGameUtil::SoundManager::MUSIC_FADE_SECONDS + 0.1f);
+        EXPECT_EQ(BackgroundMusicPlays(), !c.music) << "music stops when the switch goes off, starts when it goes on";
         ASSERT_TRUE(TapView(f, kSetting, "Panel/SoundButton"));
         EXPECT_EQ(settings->IsMusicOn(), c.music);
         EXPECT_EQ(settings->IsSoundOn(), c.sound);
@@ -72,11 +72,13 @@ TEST(SettingView, TheSoundButtonFlipsEachSwitchFromItsOwnValueAndSaves) {
     }
 }
 
-TEST(SettingView, MusicOnAgainStartsTheBackgroundMusic) {
+TEST(SettingView, MusicOffStopsTheBackgroundMusicAndOnAgainStartsIt) {
     GameFixture f;
     OpenSettings(f);
-    EXPECT_FALSE(BackgroundMusicPlays()) << "no music at start";
+    EXPECT_TRUE(BackgroundMusicPlays()) << "music from the start";
     ASSERT_TRUE(TapView(f, kSetting, "Panel/SoundButton"));
+    f.h().RunFor(KWGameUtil::SoundManager::MUSIC_FADE_SECONDS + 0.1f);
+    EXPECT_FALSE(BackgroundMusicPlays());
     ASSERT_TRUE(TapView(f, kSetting, "Panel/SoundButton"));
     f.h().RunFor(0.1);
     EXPECT_TRUE(BackgroundMusicPlays());

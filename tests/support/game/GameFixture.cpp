@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneAsset.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/data/SaveFile.h"
@@ -46,6 +47,7 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
     KWGameUtil::WindowManager::ResetForTests();
     KWGameUtil::ViewController::ResetForTests();
+    if (options.captureAudio) audio().StartCapture();
     SceneLoader::LoadSceneNow("Scenes/Main");
     harness_.Step(2);
 }
@@ -57,6 +59,7 @@ GameFixture::~GameFixture() {
 }
 
 GameViewController& GameFixture::game() { return GameViewController::Instance(); }
+AudioSystem& GameFixture::audio() { return harness_.engine().GetModule<AudioSystem>(); }
 
 Vec2 GameFixture::ContainerToScreen(Vec3 local) const {
     GameViewController& g = GameViewController::Instance();

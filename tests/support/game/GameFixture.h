@@ -17,8 +17,9 @@ class GameViewController;
 class Emoji;
 
 namespace engine {
+class AudioSystem;
 class Renderer;
-}
+} // namespace engine
 
 namespace facefall::test {
 
@@ -28,6 +29,8 @@ struct GameOptions {
     int height = 1920;
     /// Save file written before the game starts (empty: none, a first run).
     std::string saveJson;
+    /// Keeps the mixed output of the silent device from the first frame on (audio().TakeCapture()).
+    bool captureAudio = false;
 };
 
 class GameFixture {
@@ -37,6 +40,7 @@ public:
 
     Harness& h() { return harness_; }
     GameViewController& game();
+    engine::AudioSystem& audio();
     const std::filesystem::path& saveDir() const { return saveDir_; }
     std::filesystem::path savePath() const { return saveDir_ / "save.json"; }
 
