@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <random>
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string UsageText() {
     return "usage: facefall [options]\n"
            "  --headless           run without a window (software rendering, fixed 1/60 s frames)\n"
            "  --frames N           run N frames, then quit (headless without a script: 300)\n"
-           "  --seed N             seed of the random source (default 1)\n"
+           "  --seed N             seed of the random source (default: random in a window, 1 headless)\n"
            "  --resolution WxH     framebuffer size in pixels (default 1080x1920)\n"
            "  --save-dir DIR       folder of the save file\n"
            "  --assets DIR         asset folder (default: assets beside the executable, else the installed one)\n"
@@ -39,8 +40,14 @@ std::string UsageText() {
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
            "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
+           "  --verbose            also print the log's information lines (the seed among them)\n"
            "  --help               this text\n"
            "  --version            the version\n";
+}
+
+uint64_t RunSeed(const AppOptions& o) {
+    if (o.seedGiven || o.headless) return o.seed;
+    return std::random_device()();
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -64,6 +71,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         else if (a == "--version")
             o.version = true;
+        else if (a == "--verbose")
+            o.verbose = true;
         else if (a == "--frames") {
             if (!value(v)) break;
             if (!ParseNumber(v, o.frames, 1LL)) {
@@ -77,6 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--seed needs a whole number, not \"" + v + "\"";
                 break;
             }
+            o.seedGiven = true;
         } else if (a == "--resolution") {
             if (!value(v)) break;
             if (!ParseResolution(v, o.width, o.height)) {

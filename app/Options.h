@@ -10,7 +10,9 @@ struct AppOptions {
     bool headless = false;
     /// Frames to run, then quit (0: until the window closes; headless default 300).
     long long frames = 0;
+    /// The --seed value; see RunSeed for the seed a run without one uses.
     uint64_t seed = 1;
+    bool seedGiven = false;
     int width = 1080;
     int height = 1920;
     std::string saveDir;
@@ -23,6 +25,8 @@ struct AppOptions {
     int autoplayGames = 0;
     /// Continues the bot takes after each game over before it starts a new game.
     int autoplayContinues = 1;
+    /// Information lines of the log go to stderr too (warnings and errors always do).
+    bool verbose = false;
     bool help = false;
     bool version = false;
 };
@@ -34,5 +38,8 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// The seed of the run: --seed when given; otherwise a fresh random one for a window run (each
+/// launch deals other pieces) and 1 for a headless run (headless runs stay reproducible).
+uint64_t RunSeed(const AppOptions& options);
 /// The --help text.
 std::string UsageText();

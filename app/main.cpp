@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "facefall: %s (see --help)\n", parsed.error.c_str());
         return 2;
     }
-    const AppOptions& o = parsed.options;
+    AppOptions o = parsed.options;
     if (o.help || o.version) {
         if (o.help)
             std::fputs(UsageText().c_str(), stdout);
@@ -185,6 +185,9 @@ int main(int argc, char** argv) {
             std::printf("facefall %s\n", FACEFALL_VERSION);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
+    engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    o.seed = RunSeed(o);
+    engine::Log::Info("seed " + std::to_string(o.seed));
     std::vector<ScriptCommand> script;
     if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
     if (!o.assetsDir.empty()) engine::Resources::SetRoot(o.assetsDir);

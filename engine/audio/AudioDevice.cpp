@@ -1,6 +1,8 @@
 #include "engine/audio/AudioDevice.h"
 
+#include "engine/audio/AlsaMessages.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 
 #include <SDL.h>
 
@@ -18,6 +20,16 @@ size_t SilentAudioDevice::FramesWanted(double seconds) {
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
+    // ALSA prints a screenful of errors of its own on a machine without a sound card before
+    // SDL gives up; the caller says once that it plays silently, and ALSA's own account
+    // becomes information lines (shown with --verbose).
+    AlsaMessages alsa;
+    auto dev = OpenWithSdl(error);
+    for (const std::string& line : alsa.lines()) Log::Info("audio: ALSA: " + line);
+    return dev;
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenWithSdl(std::string* error) {
     std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice());
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -53,6 +53,7 @@ public:
 
 private:
     SdlAudioDevice() = default;
+    static std::unique_ptr<SdlAudioDevice> OpenWithSdl(std::string* error);
     unsigned id_ = 0;
     bool ownsSubsystem_ = false;
 };

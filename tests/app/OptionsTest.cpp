@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 TEST(Options, ReadsEveryFlag) {
-    const ParseResult r =
-        ParseOptions({"--headless", "--frames", "120", "--seed", "42", "--resolution", "1125x2436", "--save-dir",
-                      "saves", "--assets", "art", "--script", "a.txt", "--state", "s.json", "--screenshot", "o.png"});
+    const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--seed", "42", "--resolution", "1125x2436",
+                                        "--save-dir", "saves", "--assets", "art", "--script", "a.txt", "--state",
+                                        "s.json", "--screenshot", "o.png", "--verbose"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -18,6 +18,16 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.scriptFile, "a.txt");
     EXPECT_EQ(o.stateFile, "s.json");
     EXPECT_EQ(o.screenshotFile, "o.png");
+    EXPECT_TRUE(o.verbose);
+}
+
+TEST(Options, WindowRunsWithoutASeedDealOtherPiecesHeadlessRunsStayReproducible) {
+    EXPECT_EQ(RunSeed(ParseOptions({"--headless"}).options), 1u);
+    EXPECT_EQ(RunSeed(ParseOptions({"--headless", "--seed", "7"}).options), 7u);
+    EXPECT_EQ(RunSeed(ParseOptions({"--seed", "0"}).options), 0u) << "a given seed holds in a window";
+    const AppOptions window = ParseOptions({}).options;
+    const uint64_t a = RunSeed(window), b = RunSeed(window), c = RunSeed(window);
+    EXPECT_FALSE(a == b && b == c) << "three launches, one seed: " << a;
 }
 
 TEST(Options, Defaults) {
@@ -30,6 +40,7 @@ TEST(Options, Defaults) {
     EXPECT_FALSE(ParseOptions({"--script", "s.txt"}).error.empty()) << "scripts run headless";
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseOptions({"--version"}).options.version);
+    EXPECT_FALSE(ParseOptions({}).options.verbose);
 }
 
 TEST(Options, AutoplayRunsUntilItsGamesAreOver) {

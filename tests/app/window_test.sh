@@ -7,32 +7,9 @@ set -u
 game=$1 assets=$2 work=$3
 mkdir -p "$work"
 skip() { echo "SKIP: $*"; exit 77; }
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup installs it)"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
 command -v xwd >/dev/null || skip "xwd is not installed"
-
-xvfb_pid= game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-
-# A free display number.
-for n in $(seq 90 130); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { disp=":$n"; break; }
-done
-[ -n "${disp:-}" ] || skip "no free X display number"
-Xvfb "$disp" -screen 0 800x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$disp
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not answer"
+. "$(dirname "$0")/xvfb.sh"
+export SDL_AUDIODRIVER=dummy # the music plays at launch: not out loud on a developer's machine
 
 save="$work/save"
 rm -rf "$save" "$work/state.json"

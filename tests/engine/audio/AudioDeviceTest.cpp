@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -26,7 +30,59 @@ struct DriverOverride {
     ~DriverOverride() { unsetenv("SDL_AUDIODRIVER"); }
 };
 
+/// What the process writes to stderr (fd 2) while alive; libraries that print by
+/// themselves write there, past the engine's log.
+class StderrCapture {
+public:
+    StderrCapture() : file_(dir_.path() / "stderr.txt") {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        FILE* f = std::fopen(file_.c_str(), "w");
+        dup2(fileno(f), 2);
+        std::fclose(f);
+    }
+    ~StderrCapture() { Restore(); }
+    std::string Take() {
+        Restore();
+        std::ifstream in(file_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    facefall::test::TempDir dir_;
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
 } // namespace
+
+TEST(AudioDevice, AlsaFailingToOpenPrintsNothingOfItsOwnAndTellsTheLogInstead) {
+    DriverOverride alsa("alsa");
+    setenv("AUDIODEV", "facefall_no_such_device", 1); // fails on every machine, card or not
+    facefall::test::LogCapture log;
+    std::string error;
+    StderrCapture printed;
+    auto device = SdlAudioDevice::Open(&error);
+    const std::string text = printed.Take();
+    unsetenv("AUDIODEV");
+    if (error.find("not available") != std::string::npos) GTEST_SKIP() << "SDL has no ALSA driver here: " << error;
+    EXPECT_FALSE(device);
+    EXPECT_EQ(text, "") << "printed past the log";
+    if (log.entries.empty()) GTEST_SKIP() << "ALSA said nothing here";
+    for (const LogEntry& e : log.entries) {
+        EXPECT_EQ(e.level, LogLevel::Info);
+        EXPECT_EQ(e.message.rfind("audio: ALSA: ", 0), 0u) << e.message;
+    }
+}
 
 TEST(AudioDevice, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
     DriverOverride none("no_such_audio_driver");
