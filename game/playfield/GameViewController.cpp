@@ -269,18 +269,22 @@ int GameViewController::GetBestScore() const {
 
 void GameViewController::RefreshViewScoreText() {
     TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), "ScoreText");
-    if (label && AllEmojis.size() == 1 && curScore == 0) label->SetText("0");
+    if (AllEmojis.size() == 1 && curScore == 0) {
+        shownScore = scoreLabelTarget = 0;
+        if (label) label->SetText("0");
+    }
     if (MergeScore.empty()) return;
     const int t = MergeScore.front();
     MergeScore.erase(MergeScore.begin());
     if (t == 0) return;
-    auto running = std::make_shared<int>(curScore);
+    scoreLabelTarget = std::max(scoreLabelTarget, curScore + t); // AddScore adds t next
     Ref<TextLabel> ref(label);
     Host(CoroutineUtils::LoopAction(
         t, PlayRules::SCORE_COUNT_STEP_SECONDS,
-        [running, ref] {
-            *running += 1;
-            if (ref) ref->SetText(std::to_string(*running));
+        [this, ref] {
+            if (shownScore >= scoreLabelTarget) return;
+            shownScore += 1;
+            if (ref) ref->SetText(std::to_string(shownScore));
         },
         true));
 }

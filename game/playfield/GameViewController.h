@@ -58,6 +58,12 @@ struct PlayState {
     std::vector<engine::Ref<engine::Transform>> heartBtnParticleTrans;
     /// Set by the press that throws a bomb, so that press's release reaches no piece.
     bool boomTapTaken = false;
+    /// The number on the score label, and the total it counts toward. Every count-up step
+    /// raises the one label by one point, never past the newest total: overlapping counts
+    /// add up instead of each writing its own running value, and counts left over from a
+    /// restarted game cannot bring back the old score.
+    int shownScore = 0;
+    int scoreLabelTarget = 0;
 };
 
 class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {

@@ -1,7 +1,7 @@
 // The play field as a player meets it: pointer input through the game screen's play area,
 // real physics, the merge and score rules, the danger line, continue and restart.
-#include "support/game/GameFixture.h"
 #include "support/LogCapture.h"
+#include "support/game/GameFixture.h"
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -262,6 +262,37 @@ TEST(PlayField, ScoreLabelCountsUpOnePointPerStep) {
     f.h().RunFor(0.5);
     EXPECT_EQ(f.Label("ScoreText"), "5");
     EXPECT_EQ(f.game().curScore, 5);
+}
+
+TEST(PlayField, OverlappingCountsRunTheLabelUpToTheNewestTotalAndARestartEndsThem) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    std::vector<int> shown;
+    auto watch = [&](double seconds) {
+        for (const double end = f.h().time() + seconds; f.h().time() < end;) {
+            f.h().Step();
+            shown.push_back(std::stoi(f.Label("ScoreText")));
+        }
+    };
+    // Overlapping equal pieces merge at once: seven points count up over 0.42 s, and the
+    // next merge, accepted 0.1 s later and carried out 0.2 s after that, counts meanwhile.
+    f.Spawn(7, {-300, Rest(100), 0});
+    f.Spawn(7, {-280, Rest(100), 0});
+    watch(0.1);
+    f.Spawn(2, {300, Rest(50), 0});
+    f.Spawn(2, {280, Rest(50), 0});
+    watch(1.0);
+    ASSERT_EQ(f.game().curScore, 9);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), 9);
+
+    f.Spawn(7, {-300, Rest(100), 0});
+    f.Spawn(7, {-280, Rest(100), 0});
+    watch(0.1);
+    f.game().RestartGame();
+    shown.clear();
+    watch(0.5);
+    EXPECT_EQ(shown, std::vector<int>(shown.size(), 0)) << "the old game's count stops at the restart";
 }
 
 namespace {
