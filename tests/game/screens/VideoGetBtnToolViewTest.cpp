@@ -2,6 +2,7 @@
 #include "ScreenDriver.h"
 
 #include "../tools/ToolDriver.h"
+#include "support/Pixels.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/render/Sprite.h"
@@ -66,4 +67,33 @@ TEST(VideoGetBtnToolView, TheCloseButtonChangesNoData) {
     EXPECT_EQ(BoomStock(), 0);
     EXPECT_EQ(HeartStock(), 0);
     EXPECT_EQ(ReadFile(f.savePath()), saved) << "nothing was saved";
+}
+
+TEST(VideoGetBtnToolView, TheBadgeShowsItsCountOnAPlainBadge) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    ASSERT_TRUE(TapGame(f, "AddBoomButton"));
+    LetOpen(f);
+    Transform* badge = ViewElement(kReward, "Panel/BtnImage/Count");
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(ViewComponent<TextLabel>(kReward, "Panel/BtnImage/Count/Label")->GetText(), "+1");
+    const Rect r = ScreenRectOf(*badge);
+    // White inside the badge's disc (its rim is white too: stay well inside it).
+    auto whiteInside = [&](SDL_Surface* s) {
+        int white = 0;
+        const float cx = r.x + r.width / 2, cy = r.y + r.height / 2, inner = r.width * 0.3f;
+        for (int y = int(cy - inner); y <= int(cy + inner); ++y)
+            for (int x = int(cx - inner); x <= int(cx + inner); ++x) {
+                const Rgb p = PixelAt(s, x, s->h - 1 - y);
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < inner * inner && p.r > 230 && p.g > 230 && p.b > 230)
+                    ++white;
+            }
+        return white;
+    };
+    ImagePtr withLabel = f.Frame();
+    ViewElement(kReward, "Panel/BtnImage/Count/Label")->gameObject().SetActive(false);
+    ImagePtr bare = f.Frame();
+    ASSERT_TRUE(withLabel && bare);
+    EXPECT_EQ(whiteInside(bare.get()), 0) << "the badge's picture carries a glyph of its own under the label";
+    EXPECT_GT(whiteInside(withLabel.get()), 100) << "the count is drawn";
 }
