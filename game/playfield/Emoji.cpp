@@ -17,6 +17,7 @@
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/MergeLiquid.h"
 #include "game/playfield/PlayRules.h"
+#include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/HeartTail.h"
 
 using namespace engine;
@@ -148,20 +149,8 @@ void Emoji::OnDestroy() {
 // --- heart and bomb tools ---
 
 namespace {
-/// An effect copied from a template at a world point (depth 0), not parented; none with a
-/// log line when the template is missing.
-Ref<GameObject> SpawnEffectAt(const char* path, Vec3 world) {
-    auto tmpl = Resources::Load<ObjectTemplate>(path);
-    if (!tmpl) {
-        Log::Error(std::string("heart: no effect template ") + path);
-        return {};
-    }
-    Ref<GameObject> effect = Instantiate(*tmpl);
-    if (!effect) return {};
-    effect->transform().SetPosition({world.x, world.y, 0});
-    effect->transform().SetLocalScale({1, 1, 1});
-    return effect;
-}
+/// A world point at depth 0, where the heart effects are placed.
+Vec3 OnTheFieldPlane(Vec3 world) { return {world.x, world.y, 0}; }
 
 void DestroyLater(Ref<GameObject> object, float seconds) {
     Tweens::DelayedCall(seconds, [object] {
@@ -198,7 +187,8 @@ void Emoji::BecomeOriginEmoji() {
 
 void Emoji::ActiveHeartStreamParticle(bool act) {
     if (act) {
-        if (Ref<GameObject> stream = SpawnEffectAt(HEART_STREAM_TEMPLATE, transform().position()))
+        if (Ref<GameObject> stream =
+                playfield::SpawnEffect(HEART_STREAM_TEMPLATE, OnTheFieldPlane(transform().position())))
             mHeartStreams.emplace_back(&stream->transform());
         return;
     }
@@ -212,7 +202,7 @@ void Emoji::ActiveHeartStreamParticle(bool act) {
 
 void Emoji::ActiveHeartParticle(bool act) {
     if (act) {
-        Ref<GameObject> trail = SpawnEffectAt(HEART_TAIL_TEMPLATE, transform().position());
+        Ref<GameObject> trail = playfield::SpawnEffect(HEART_TAIL_TEMPLATE, OnTheFieldPlane(transform().position()));
         if (!trail) return;
         ParticleSystem* particles = trail->GetComponent<ParticleSystem>();
         if (particles) particles->Stop();
@@ -232,7 +222,7 @@ void Emoji::ActiveHeartParticle(bool act) {
 }
 
 void Emoji::ShowBoomHeartParticle() {
-    if (Ref<GameObject> poof = SpawnEffectAt(HEART_POOF_TEMPLATE, transform().position()))
+    if (Ref<GameObject> poof = playfield::SpawnEffect(HEART_POOF_TEMPLATE, OnTheFieldPlane(transform().position())))
         DestroyLater(poof, HEART_EFFECT_SECONDS);
 }
 

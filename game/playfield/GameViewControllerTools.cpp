@@ -21,6 +21,7 @@
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameManager.h"
 #include "game/playfield/PlayfieldAccess.h"
+#include "game/playfield/PlayfieldEffects.h"
 #include "game/screens/VideoGetBtnToolView.h"
 #include "game/screens/ViewName.h"
 #include "game/tools/ThrowBoomAni.h"
@@ -116,14 +117,12 @@ void GameViewController::ToolParticlePlay(BtnType kind, bool play) {
     }
     const char* path = ButtonOf(kind).particlePath;
     Transform* target = ViewRoot() ? ViewRoot()->Find(path) : nullptr;
-    auto tmpl = Resources::Load<ObjectTemplate>(BUTTON_PARTICLE_TEMPLATE);
-    if (!tmpl || !target) {
+    if (!target) {
         Log::Error(std::string("tools: no button particle for ") + path);
         return;
     }
-    Ref<GameObject> effect = Instantiate(*tmpl);
+    Ref<GameObject> effect = playfield::SpawnEffect(BUTTON_PARTICLE_TEMPLATE, target->position());
     if (!effect) return;
-    effect->transform().SetLocalScale({1, 1, 1});
     if (auto* move = effect->GetComponent<ButtonParticleMove>()) move->InitPath(target);
     running.push_back(Ref<Transform>(&effect->transform()));
 }

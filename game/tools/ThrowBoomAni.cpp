@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/WhiteSmokeMove.h"
 
 #include <algorithm>
@@ -21,22 +22,7 @@ using namespace engine;
 
 FACEFALL_COMPONENT(ThrowBoomAni) { type.Field("mBoomParticleSys", &ThrowBoomAni::mBoomParticleSys); }
 
-namespace {
-/// An effect spawned at a world point (not parented), scale 1; none with a log line when its
-/// template is missing.
-Ref<GameObject> SpawnEffect(const char* path, Vec3 world) {
-    auto tmpl = Resources::Load<ObjectTemplate>(path);
-    if (!tmpl) {
-        Log::Error(std::string("bomb: no effect template ") + path);
-        return {};
-    }
-    Ref<GameObject> effect = Instantiate(*tmpl);
-    if (!effect) return {};
-    effect->transform().SetPosition(world);
-    effect->transform().SetLocalScale({1, 1, 1});
-    return effect;
-}
-} // namespace
+using playfield::SpawnEffect;
 
 std::vector<Vec3> ThrowBoomAni::GetBeizerList(Vec3 s, Vec3 c, Vec3 e, int count) {
     std::vector<Vec3> out;

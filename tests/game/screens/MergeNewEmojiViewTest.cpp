@@ -1,11 +1,13 @@
 // The new-emoji screen: what it shows for each level, its reward, its tip line and its
 // spinning light, opened the way the play controller opens it.
 #include "ScreenDriver.h"
+#include "support/Pixels.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/data/Localization.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
+#include "game/GameState.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
@@ -179,4 +181,46 @@ TEST(MergeNewEmojiView, AMissingTranslationLeavesTheNumberAlone) {
     OpenFor(f, 13);
     EXPECT_EQ(Shown("Content/TipText"), "50% of players");
     Localization::Reset();
+}
+
+TEST(MergeNewEmojiView, ThePlayFieldsEffectsDrawBelowTheScreen) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    OpenFor(f, 9);
+    // Heart effects at the edge of the screen's new face (opaque in its middle): bursts that
+    // reach into its middle and out over the see-through backdrop.
+    Transform* face = ViewElement(kNewEmoji, "Content/TitleAndEmoji/Emoji");
+    ASSERT_TRUE(face);
+    const Rect r = ScreenRectOf(*face);
+    const Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    const Vec2 edge{r.x + 0.9f * r.width, centre.y};
+    Emoji* piece = f.Spawn(3, GameState::PixelsToLocal(edge, *f.game().mEmojiParent));
+    ASSERT_TRUE(piece);
+    piece->ShowBoomHeartParticle();
+    piece->ActiveHeartStreamParticle(true);
+    f.h().RunFor(0.2);
+    std::vector<Transform*> places = f.h().scene().roots();
+    if (Transform* layer = f.game().ViewRoot()->Find("Effects"))
+        places.insert(places.end(), layer->children().begin(), layer->children().end());
+    std::vector<GameObject*> effects;
+    for (Transform* t : places)
+        if (t->gameObject().Name() == "HeartPoof" || t->gameObject().Name() == "HeartStream")
+            effects.push_back(&t->gameObject());
+    ASSERT_EQ(effects.size(), 2u);
+
+    ImagePtr with = f.Frame();
+    for (GameObject* e : effects) e->SetActive(false);
+    ImagePtr without = f.Frame();
+    ASSERT_TRUE(with && without);
+    int differ = 0, differOnFace = 0;
+    for (int y = 0; y < with->h; ++y)
+        for (int x = 0; x < with->w; ++x) {
+            const Rgb a = PixelAt(with.get(), x, y), b = PixelAt(without.get(), x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            ++differ;
+            const float dx = float(x) - centre.x, dy = float(with->h - 1 - y) - centre.y;
+            if (dx * dx + dy * dy < 0.3f * r.width * 0.3f * r.width) ++differOnFace;
+        }
+    EXPECT_GT(differ, 0) << "the effects are drawn (under the screen's see-through backdrop)";
+    EXPECT_EQ(differOnFace, 0) << "an effect drawn over the screen's face";
 }

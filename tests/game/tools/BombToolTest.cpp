@@ -26,14 +26,6 @@ namespace {
 Image* Mask(GameFixture& f) { return GameElement(f, "Mask")->gameObject().GetComponent<Image>(); }
 bool MaskShown(GameFixture& f) { return Mask(f)->gameObject().activeSelf(); }
 
-/// Objects of the named effect template in the scene ("GasExplosionFire", ...).
-int Effects(GameFixture& f, const char* name) {
-    int n = 0;
-    for (Transform* r : f.h().scene().roots())
-        if (r->gameObject().Name() == name && !r->gameObject().IsDestroyQueued()) ++n;
-    return n;
-}
-
 std::vector<int> Levels(GameFixture& f) {
     std::vector<int> out;
     for (Emoji* e : f.Pieces())

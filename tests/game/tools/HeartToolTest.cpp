@@ -21,13 +21,6 @@ using namespace facefall::test;
 namespace {
 Emoji* Waiting(GameFixture& f) { return f.game().AllEmojis.back().trans->gameObject().GetComponent<Emoji>(); }
 
-int Roots(GameFixture& f, const char* name) {
-    int n = 0;
-    for (Transform* r : f.h().scene().roots())
-        if (r->gameObject().Name() == name && !r->gameObject().IsDestroyQueued()) ++n;
-    return n;
-}
-
 std::shared_ptr<Sprite> FaceOf(const Emoji& e) { return e.gameObject().GetComponent<Image>()->sprite; }
 } // namespace
 
@@ -44,7 +37,7 @@ TEST(HeartTool, ArmingMakesTheWaitingPieceAHeartAndDisarmingGivesItsFaceBack) {
     EXPECT_EQ(FaceOf(*piece), Resources::Load<Sprite>(Emoji::HEART_SPRITE));
     EXPECT_EQ(piece->mEmojiIcon->sprite, FaceOf(*piece));
     EXPECT_NEAR(piece->transform().localScale().x, 1, 1e-3f);
-    EXPECT_EQ(Roots(f, "HeartStream"), 1);
+    EXPECT_EQ(Effects(f, "HeartStream"), 1);
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 1);
 
     ASSERT_TRUE(TapGame(f, "HeartButton"));
@@ -53,7 +46,7 @@ TEST(HeartTool, ArmingMakesTheWaitingPieceAHeartAndDisarmingGivesItsFaceBack) {
     EXPECT_FALSE(piece->IsHeart());
     EXPECT_EQ(FaceOf(*piece), own);
     f.h().RunFor(3.1);
-    EXPECT_EQ(Roots(f, "HeartStream"), 0) << "the stream stops and goes";
+    EXPECT_EQ(Effects(f, "HeartStream"), 0) << "the stream stops and goes";
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 0);
     EXPECT_EQ(HeartStock(), 2);
 }
@@ -107,9 +100,9 @@ TEST(HeartTool, ReleasingAnArmedHeartSpendsItSilentlyAndItMergesWithALevelSeven)
     for (Emoji* e : f.Pieces()) eights += e->EmojiIndex() == 8;
     EXPECT_EQ(eights, 1);
     EXPECT_EQ(f.game().curScore, 7);
-    EXPECT_EQ(Roots(f, "HeartPoof"), 1);
+    EXPECT_EQ(Effects(f, "HeartPoof"), 1);
     f.h().RunFor(2.2);
-    EXPECT_EQ(Roots(f, "HeartPoof"), 0);
+    EXPECT_EQ(Effects(f, "HeartPoof"), 0);
     EXPECT_EQ(CountOf<HeartTail>(f), 0) << "the trail ends with its heart";
 }
 
@@ -145,7 +138,7 @@ TEST(HeartTool, ARestartDisarmsTheHeart) {
     f.h().RunFor(3.2);
     EXPECT_FALSE(f.game().onHeart);
     EXPECT_FALSE(Waiting(f)->IsHeart());
-    EXPECT_EQ(Roots(f, "HeartStream"), 0);
+    EXPECT_EQ(Effects(f, "HeartStream"), 0);
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 0);
     EXPECT_EQ(HeartStock(), 1);
 }

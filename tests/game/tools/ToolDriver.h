@@ -11,6 +11,7 @@
 #include "game/tools/ThrowBoomAni.h"
 
 #include <string>
+#include <vector>
 
 namespace facefall::test {
 
@@ -24,6 +25,18 @@ inline GameOptions WithStocks(int bombs, int hearts) {
 inline engine::Transform* GameElement(GameFixture& f, const char* path) {
     engine::Transform* root = f.game().ViewRoot();
     return root ? root->Find(path) : nullptr;
+}
+
+/// Live copies of the named effect template ("HeartStream", "GasExplosionFire", ...): on the
+/// game screen's effects layer, or at the root.
+inline int Effects(GameFixture& f, const char* name) {
+    std::vector<engine::Transform*> places = f.h().scene().roots();
+    if (engine::Transform* layer = GameElement(f, "Effects"))
+        places.insert(places.end(), layer->children().begin(), layer->children().end());
+    int n = 0;
+    for (engine::Transform* t : places)
+        if (t->gameObject().Name() == name && !t->gameObject().IsDestroyQueued()) ++n;
+    return n;
 }
 
 /// Taps the centre of a game screen element; false when there is none.
