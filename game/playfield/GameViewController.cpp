@@ -245,6 +245,8 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
     if (needShowHeartBoom) emoji->ShowBoomHeartParticle();
     if (auto tmpl = Resources::Load<ObjectTemplate>(MERGE_LIQUID_TEMPLATE)) {
         if (Ref<GameObject> splash = Instantiate(*tmpl, mEmojiParent.Get())) {
+            // Drawn just under the new piece: the splash bursts around its face, never over it.
+            splash->transform().SetSiblingIndex(t.GetSiblingIndex());
             splash->transform().SetLocalScale({1, 1, 1});
             if (auto* liquid = splash->GetComponent<MergeLiquid>()) liquid->PlayMergeLiquid(pos, t.rect().size(), 0);
         }

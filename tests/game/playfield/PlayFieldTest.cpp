@@ -1,6 +1,7 @@
 // The play field as a player meets it: pointer input through the game screen's play area,
 // real physics, the merge and score rules, the danger line, continue and restart.
 #include "support/LogCapture.h"
+#include "support/Pixels.h"
 #include "support/game/GameFixture.h"
 
 #include "engine/core/Engine.h"
@@ -23,6 +24,8 @@
 
 using namespace engine;
 using facefall::test::GameFixture;
+using facefall::test::PixelAt;
+using facefall::test::Rgb;
 using KWGameUtil::ViewName;
 
 namespace {
@@ -155,6 +158,45 @@ TEST(PlayField, TwoEqualPiecesMergeOnceAtTheirMidpointWithScoreSplashAndCue) {
     EXPECT_EQ(f.h().scene().FindObjectsOfType<MergeLiquid>().size(), splashes + 1);
     f.h().RunFor(1.0);
     EXPECT_EQ(f.h().scene().FindObjectsOfType<MergeLiquid>().size(), 0u) << "the splash is gone after its fade";
+}
+
+TEST(PlayField, TheMergeSplashBurstsAroundTheNewFaceWithoutHidingIt) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    f.Spawn(5, {0, Rest(80), 0});
+    f.h().RunFor(1.0); // the fixture's own splash fades
+    Ref<Emoji> upper(f.Spawn(5, {0, Rest(80) + 260, 0}));
+    ASSERT_TRUE(f.h().RunUntil([&] { return !upper; }, 120));
+    Emoji* merged = nullptr;
+    for (Emoji* e : f.Pieces())
+        if (e->EmojiIndex() == 6) merged = e;
+    ASSERT_TRUE(merged);
+    double since = 0; // seconds since the merge
+    for (double at : {0.05, 0.2, 0.4}) {
+        SCOPED_TRACE(at);
+        f.h().RunFor(at - since);
+        since = at;
+        const Vec2 centre = f.ContainerToScreen(merged->transform().localPosition());
+        const float inner = 0.25f * merged->transform().rect().width;
+        std::vector<MergeLiquid*> splashes = f.h().scene().FindObjectsOfType<MergeLiquid>();
+        ASSERT_FALSE(splashes.empty());
+        ImagePtr with = f.Frame();
+        for (MergeLiquid* s : splashes) s->gameObject().SetActive(false);
+        ImagePtr without = f.Frame();
+        for (MergeLiquid* s : splashes) s->gameObject().SetActive(true);
+        int differ = 0, differOnFace = 0;
+        for (int y = 0; y < with->h; ++y)
+            for (int x = 0; x < with->w; ++x) {
+                const Rgb a = PixelAt(with.get(), x, y);
+                const Rgb b = PixelAt(without.get(), x, y);
+                if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+                ++differ;
+                const float dx = float(x) - centre.x, dy = float(with->h - 1 - y) - centre.y;
+                if (dx * dx + dy * dy < inner * inner) ++differOnFace;
+            }
+        EXPECT_GT(differ, 0) << "the splash shows";
+        EXPECT_EQ(differOnFace, 0) << "the splash covers the new face";
+    }
 }
 
 TEST(PlayField, APieceTouchingTwoEqualPiecesMergesOnce) {
