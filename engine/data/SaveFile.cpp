@@ -49,9 +49,9 @@ public:
         return Put(static_cast<int32_t>(v));
     }
     bool number_float(number_float_t v, const string_t&) override {
-        const float f = static_cast<float>(v);
-        if (!std::isfinite(f)) return Skip();
-        return Put(f);
+        // Beyond a float's range the conversion itself would be undefined.
+        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return Skip();
+        return Put(static_cast<float>(v));
     }
     bool string(string_t& v) override { return Put(std::move(v)); }
     bool binary(binary_t&) override { return Skip(); }
@@ -106,6 +106,53 @@ private:
     bool sawTop_ = false;
     std::string key_;
 };
+
+// The JSON reader stops at a number no double can hold (1e309, a 400-digit integer), which
+// would throw away every value of the file. Such a number outside strings becomes null, so
+// only its own key falls back to its default.
+std::string NullOverflowingNumbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size())
+                out += text[++i];
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') inString = true;
+        if (c != '-' && !(c >= '0' && c <= '9')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        // A number token as JSON writes it: sign, digits, fraction, exponent.
+        size_t end = i + (c == '-' ? 1 : 0);
+        auto digits = [&] {
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        };
+        digits();
+        if (end < text.size() && text[end] == '.') {
+            ++end;
+            digits();
+        }
+        if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            ++end;
+            if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+            digits();
+        }
+        const std::string token(text.substr(i, end - i));
+        const double v = std::strtod(token.c_str(), nullptr);
+        out += std::isfinite(v) ? token : std::string("null");
+        i = std::max(end, i + 1);
+    }
+    return out;
+}
 
 // The float's shortest decimal form as a double, so 0.1f is written "0.1", not
 // "0.10000000149011612", and still reads back as the same float.
@@ -190,7 +237,8 @@ std::optional<SaveFile::Store> SaveFile::Parse(std::string_view text, std::strin
     FlatObjectReader reader;
     bool ok = false;
     try {
-        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
+        const std::string readable = NullOverflowingNumbers(text);
+        ok = nlohmann::json::sax_parse(readable.begin(), readable.end(), &reader);
     } catch (const std::exception& e) {
         reader.error = e.what();
         ok = false;

@@ -79,7 +79,8 @@ public:
     std::string FilePath() const;
 
     /// Parses the text of a save file. Keys whose values are not int, bool, float or string
-    /// (null, arrays, objects, integers beyond 32 bits) are skipped. Nullopt, with the reason
+    /// (null, arrays, objects, integers beyond 32 bits, numbers beyond a float such as 1e309
+    /// or a 400-digit integer) are skipped, the other keys kept. Nullopt, with the reason
     /// in `error`, when the text is not one JSON object.
     static std::optional<Store> Parse(std::string_view text, std::string* error = nullptr);
     /// The JSON text Flush writes for a store (keys in sorted order, one per line).

@@ -43,7 +43,10 @@ TEST(SaveFile, EveryTypeSurvivesAFlushAndAReopen) {
 TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
     TempDir dir;
     dir.Write("save.json", R"({"i": 7, "b": true, "f": 1.5, "s": "text", "n": null, "a": [1, 2],
-                               "o": {"deep": {"i": 3}}, "big": 4294967296, "neg": -2147483649})");
+                               "o": {"deep": {"i": 3}}, "big": 4294967296, "neg": -2147483649,
+                               "huge": 1e309, "low": -1e309, "long": )" +
+                               std::string(400, '7') + R"(, "wide": 1e39, "in": [1, 1e999],
+                               "str": "1e309"})");
     LogCapture log;
     SaveFile file(dir.str());
     EXPECT_EQ(log.entries.size(), 0u) << "odd values are not an error of the file";
@@ -67,6 +70,13 @@ TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
         {"deep", -1, false, -1.0f, "-"}, // nested keys are not top-level keys
         {"big", -1, false, -1.0f, "-"},  // beyond 32 bits
         {"neg", -1, false, -1.0f, "-"},  //
+        // No double or float holds these: only their own keys fall back.
+        {"huge", -1, false, -1.0f, "-"},
+        {"low", -1, false, -1.0f, "-"},
+        {"long", -1, false, -1.0f, "-"},
+        {"wide", -1, false, -1.0f, "-"},
+        {"in", -1, false, -1.0f, "-"},
+        {"str", -1, false, -1.0f, "1e309"}, // a string that looks like one is left alone
         {"absent", -1, false, -1.0f, "-"},
     };
     for (const Case& c : cases) {
