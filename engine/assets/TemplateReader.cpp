@@ -210,9 +210,9 @@ bool TemplateReader::ReadNode(const Json& j, TemplateNode& n, int depth, const s
         n.hasActive = true;
     }
     if (auto it = j.find("layer"); it != j.end()) {
-        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 31)
-            return fail("\"layer\" must be an integer from 0 to 31");
-        n.layer = it->get<int>();
+        const auto layer = JsonInteger(*it, 0, 31);
+        if (!layer) return fail("\"layer\" must be an integer from 0 to 31");
+        n.layer = int(*layer);
         n.hasLayer = true;
     }
     if (auto it = j.find("transform"); it != j.end()) {

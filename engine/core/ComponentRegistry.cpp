@@ -82,18 +82,31 @@ bool FieldCodec<bool>::Read(const Json& j, bool& v, const FieldContext&, std::st
     return true;
 }
 
-bool FieldCodec<int>::Read(const Json& j, int& v, const FieldContext&, std::string& err) {
-    if (j.is_number_integer()) {
-        long long x = j.get<long long>();
-        if (x < INT32_MIN || x > INT32_MAX) {
-            err = "integer out of range";
-            return false;
-        }
-        v = static_cast<int>(x);
-        return true;
+std::optional<long long> JsonInteger(const Json& j, long long min, long long max) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<Json::number_unsigned_t>();
+        if (max < 0 || u > static_cast<unsigned long long>(max)) return std::nullopt;
+        const auto v = static_cast<long long>(u);
+        return v < min ? std::nullopt : std::optional<long long>(v);
     }
-    err = "expected an integer";
-    return false;
+    if (!j.is_number_integer()) return std::nullopt;
+    const auto v = j.get<Json::number_integer_t>();
+    if (v < min || v > max) return std::nullopt;
+    return v;
+}
+
+bool FieldCodec<int>::Read(const Json& j, int& v, const FieldContext&, std::string& err) {
+    if (!j.is_number_integer()) {
+        err = "expected an integer";
+        return false;
+    }
+    const auto x = JsonInteger(j, INT32_MIN, INT32_MAX);
+    if (!x) {
+        err = "integer out of range";
+        return false;
+    }
+    v = static_cast<int>(*x);
+    return true;
 }
 
 bool FieldCodec<float>::Read(const Json& j, float& v, const FieldContext&, std::string& err) {

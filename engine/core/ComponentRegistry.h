@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -141,6 +142,10 @@ private:
     }();                                                                                                               \
     static void FACEFALL_CAT(RegisterFields_, __LINE__)([[maybe_unused]] ::engine::ComponentTypeBuilder<T> & type)
 #define FACEFALL_COMPONENT(T) FACEFALL_COMPONENT_NAMED(T, #T)
+
+/// A JSON integer within [min, max]; none when the value is not an integer (2.0 is not one)
+/// or lies outside, checked before any conversion (also beyond 64 bits).
+std::optional<long long> JsonInteger(const Json& j, long long min, long long max);
 
 // Codecs for the core value types.
 template <>

@@ -3,8 +3,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
+
+/// A floating-point value as an int, toward zero, held at the int's limits (NaN gives 0):
+/// sizes and rates from files may be anything, and converting one beyond the int's range
+/// would be undefined.
+template <class F>
+constexpr int ToIntClamped(F v) {
+    if (!(v == v)) return 0;
+    if (v >= F(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= F(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+/// a + b held at the limits of a 32-bit int instead of wrapping: counts and scores read from
+/// a save file may already stand at the limit.
+constexpr int32_t AddSaturated(int32_t a, int32_t b) {
+    const int64_t sum = int64_t(a) + int64_t(b);
+    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 struct Vec2 {
     float x = 0, y = 0;

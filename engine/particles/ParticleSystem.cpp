@@ -20,12 +20,13 @@ namespace engine {
 template <>
 struct FieldCodec<ParticleSystem::Burst> {
     static bool Read(const Json& j, ParticleSystem::Burst& v, const FieldContext&, std::string& err) {
-        if (!j.is_object() || !j.value("time", Json(0)).is_number() || !j.value("count", Json(0)).is_number_integer()) {
-            err = "a burst is {\"time\": seconds, \"count\": n}";
+        const auto count = j.is_object() ? JsonInteger(j.value("count", Json(0)), 0, INT32_MAX) : std::nullopt;
+        if (!count || !j.value("time", Json(0)).is_number()) {
+            err = "a burst is {\"time\": seconds, \"count\": n from 0}";
             return false;
         }
         v.time = j.value("time", 0.f);
-        v.count = std::max(0, j.value("count", 0));
+        v.count = int(*count);
         return true;
     }
 };
@@ -153,7 +154,7 @@ void ParticleSystem::Simulate(float dt) {
         if (bursts[nextBurst_].time >= before || before == 0) Emit(bursts[nextBurst_].count);
     }
     emitDebt_ += emissionRate * dt;
-    const int n = int(emitDebt_);
+    const int n = ToIntClamped(emitDebt_);
     emitDebt_ -= n;
     Emit(n);
     if (time_ >= duration) {

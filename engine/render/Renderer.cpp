@@ -136,8 +136,8 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
         const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
         const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
         const float texX = std::fabs(uv.width) * float(image->w), texY = std::fabs(uv.height) * float(image->h);
-        nx = std::clamp(int(std::ceil(std::max(destX, texX) / TILE)), 1, 64);
-        ny = std::clamp(int(std::ceil(std::max(destY, texY) / TILE)), 1, 64);
+        nx = std::clamp(ToIntClamped(std::ceil(std::max(destX, texX) / TILE)), 1, 64);
+        ny = std::clamp(ToIntClamped(std::ceil(std::max(destY, texY) / TILE)), 1, 64);
     }
     // Keep texture coordinates half a texel inside the image so edges do not bleed.
     const float hu = image && image->w > 0 ? 0.5f / float(image->w) : 0.f;

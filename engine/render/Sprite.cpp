@@ -65,8 +65,9 @@ bool SpriteMeta::Parse(const std::string& text, SpriteMeta& out, std::string& er
     SpriteMeta m;
     float v[4];
     if (j.contains("size")) {
-        if (!ReadNumbers(j["size"], 2, v) || v[0] < 1 || v[1] < 1) {
-            error = "\"size\" must be [w, h] of positive numbers";
+        if (!ReadNumbers(j["size"], 2, v) || v[0] < 1 || v[1] < 1 || v[0] > Sprite::MAX_IMAGE_SIZE ||
+            v[1] > Sprite::MAX_IMAGE_SIZE) {
+            error = "\"size\" must be [w, h] of numbers from 1 to " + std::to_string(Sprite::MAX_IMAGE_SIZE);
             return false;
         }
         m.size = Vec2{v[0], v[1]};
@@ -118,8 +119,8 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, 
     if (extension == ".svg") {
         int w = 0, h = 0;
         if (meta.size) {
-            w = int(meta.size->x + 0.5f);
-            h = int(meta.size->y + 0.5f);
+            w = ToIntClamped(meta.size->x + 0.5f);
+            h = ToIntClamped(meta.size->y + 0.5f);
             if (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE) {
                 SDL_RWclose(rw);
                 Log::Error("sprite: " + name + " asks for " + std::to_string(w) + "x" + std::to_string(h) +

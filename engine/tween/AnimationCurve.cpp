@@ -134,12 +134,9 @@ bool FieldCodec<Ease>::Read(const Json& j, Ease& v, const FieldContext&, std::st
         err = "unknown easing \"" + j.get<std::string>() + "\"";
         return false;
     }
-    if (j.is_number_integer()) {
-        const auto i = j.get<long long>();
-        if (i >= 0 && i < EASE_COUNT) {
-            v = static_cast<Ease>(i);
-            return true;
-        }
+    if (const auto i = JsonInteger(j, 0, EASE_COUNT - 1)) {
+        v = static_cast<Ease>(*i);
+        return true;
     }
     err = "an easing is a name such as \"OutQuad\" or a number from 0 to " + std::to_string(EASE_COUNT - 1);
     return false;

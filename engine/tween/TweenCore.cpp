@@ -57,7 +57,7 @@ TweenStatus TweenCore::GotoEnd() {
     // Looping for ever: finish the loop under way.
     const double e = std::max(0.0, position - delay);
     const int saved = loops;
-    loops = int(std::floor(e / d)) + 1;
+    loops = AddSaturated(ToIntClamped(std::floor(e / d)), 1);
     const TweenStatus s = Goto(Span());
     loops = saved;
     return s;

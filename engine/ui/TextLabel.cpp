@@ -33,12 +33,12 @@ FACEFALL_COMPONENT(Text) { RegisterTextFields(type); }
 
 bool FieldCodec<TextAlignment>::Read(const Json& j, TextAlignment& v, const FieldContext&, std::string& err) {
     if (j.is_number_integer()) {
-        const int i = j.get<int>();
-        if (i < 0 || i > 8) {
+        const auto i = JsonInteger(j, 0, 8);
+        if (!i) {
             err = "alignment index must be 0..8";
             return false;
         }
-        v = TextAlignment(i);
+        v = TextAlignment(*i);
         return true;
     }
     if (j.is_string()) {
@@ -67,10 +67,10 @@ Font* TextLabel::ResolveFont() {
 const ImagePtr& TextLabel::Rendered(float pixelScale) {
     static const ImagePtr none;
     Font* f = ResolveFont();
-    const int px = int(std::lround(fontSize * pixelScale));
+    const int px = ToIntClamped(std::round(fontSize * pixelScale));
     if (!f || text.empty() || px < 1) return none;
     const float width = transform().rect().width * pixelScale;
-    const int wrap = wordWrap && width >= 1 ? int(width) : 0;
+    const int wrap = wordWrap && width >= 1 ? ToIntClamped(width) : 0;
     if (cache_ && cacheText_ == text && cachePixelSize_ == px && cacheWrap_ == wrap && cacheFont_ == f &&
         cacheAlign_ == alignment)
         return cache_;

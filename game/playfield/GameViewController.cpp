@@ -261,7 +261,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
 void GameViewController::AddScore(int points) {
     MergeScore.push_back(points);
     RefreshViewScoreText();
-    curScore += points;
+    curScore = AddSaturated(curScore, points);
 }
 
 int GameViewController::GetBestScore() const {
@@ -279,7 +279,7 @@ void GameViewController::RefreshViewScoreText() {
     const int t = MergeScore.front();
     MergeScore.erase(MergeScore.begin());
     if (t == 0) return;
-    scoreLabelTarget = std::max(scoreLabelTarget, curScore + t); // AddScore adds t next
+    scoreLabelTarget = std::max(scoreLabelTarget, AddSaturated(curScore, t)); // AddScore adds t next
     Ref<TextLabel> ref(label);
     Host(CoroutineUtils::LoopAction(
         t, PlayRules::SCORE_COUNT_STEP_SECONDS,

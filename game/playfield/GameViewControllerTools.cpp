@@ -86,7 +86,7 @@ void GameViewController::ReduceToolCount(BtnType kind) {
 }
 
 void GameViewController::GrantTool(BtnType kind, int count) {
-    if (int* stock = StockOf(kind)) *stock += count;
+    if (int* stock = StockOf(kind)) *stock = AddSaturated(*stock, count);
     UserDataController::Instance().Save();
     RefreshViewBtnToolsCount();
 }

@@ -208,6 +208,8 @@ TEST(ObjectTemplate, MalformedTemplatesAreRefusedWithOneClearError) {
         {"transform as component", R"({"components": [{"type": "Transform"}]})", "\"transform\""},
         {"bad position", R"({"transform": {"position": [1, "x"]}})", "\"position\""},
         {"bad layer", R"({"layer": 99})", "\"layer\""},
+        {"layer beyond 64 bits", R"({"layer": 18446744073709551617})", "\"layer\""},
+        {"layer of 2^64 - 1", R"({"layer": 18446744073709551615})", "\"layer\""},
         {"huge scale", R"({"transform": {"scale": [1e300, 1]}})", "too large for a float"},
         {"number overflow", R"({"transform": {"rotation": 1e999}})", "not valid JSON"},
         {"missing nested", R"({"children": [{"template": "Prefabs/Missing"}]})", "nested template \"Prefabs/Missing\""},
@@ -228,6 +230,8 @@ TEST(ObjectTemplate, BadValueOrReferenceYieldsNoCopyAndLeavesNothingBehind) {
     const Case cases[] = {
         {R"({"mCount": "seven"})", "field \"mCount\": expected an integer"},
         {R"({"mCount": 1.5})", "expected an integer"},
+        {R"({"mCount": 4294967297})", "integer out of range"},
+        {R"({"mCount": 18446744073709551615})", "integer out of range"}, // not -1
         {R"({"mTarget": "Nope"})", "no object at path \"Nope\""},
         {R"({"mPeer": "Plain"})", "has no such component"},
         {R"({"mColor": "#GG0000"})", "colour"},

@@ -89,7 +89,9 @@ TEST(SpriteMeta, MalformedSidecarsAreRefused) {
                          R"({"pivot": [0.5]})",
                          R"({"border": [1, 2, 3, -1]})",
                          R"({"pixelsPerUnit": 0})",
-                         R"({"size": ["a", 1]})"};
+                         R"({"size": ["a", 1]})",
+                         R"({"size": [1e10, 1e10]})", // beyond the image limit (and an int)
+                         R"({"size": [64, 4097]})"};
     for (const char* text : bad) {
         SpriteMeta m;
         std::string error;

@@ -337,6 +337,16 @@ TEST(PlayField, OverlappingCountsRunTheLabelUpToTheNewestTotalAndARestartEndsThe
     EXPECT_EQ(shown, std::vector<int>(shown.size(), 0)) << "the old game's count stops at the restart";
 }
 
+TEST(PlayField, TheScoreStopsAtTheLimitOfItsInt) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    f.game().curScore = f.game().shownScore = 2147483647 - 2;
+    f.game().AddScore(5);
+    f.h().RunFor(0.5);
+    EXPECT_EQ(f.game().curScore, 2147483647);
+    EXPECT_EQ(f.Label("ScoreText"), "2147483647") << "the label stops there too";
+}
+
 namespace {
 /// A shelf in the container whose top is at `top`, so a piece can rest across the danger line.
 GameObject* Shelf(GameFixture& f, float x, float top) {

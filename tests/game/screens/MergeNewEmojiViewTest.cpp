@@ -92,11 +92,20 @@ TEST(MergeNewEmojiView, ShowsTheFaceTheRewardOrTheScoreAndTheTip) {
 
 TEST(MergeNewEmojiView, TheVideoButtonGrantsTheLevelsRewardSavesAndCloses) {
     struct Case {
-        int level, bombs, hearts;
-    } cases[] = {{9, 1, 5}, {10, 3, 3}, {12, 1, 3}};
+        int level;
+        const char* save;
+        int bombs, hearts;
+    } cases[] = {
+        {9, R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})", 1, 5},
+        {10, R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})", 3, 3},
+        {12, R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})", 1, 3},
+        // Stocks near the limit stop at it.
+        {9, R"({"BOOM_BUTTON_COUNT": 0, "HEART_BUTTON_COUNT": 2147483646})", 0, 2147483647},
+        {10, R"({"BOOM_BUTTON_COUNT": 2147483647, "HEART_BUTTON_COUNT": 0})", 2147483647, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        GameFixture f({.saveJson = R"({"BOOM_BUTTON_COUNT": 1, "HEART_BUTTON_COUNT": 3})"});
+        GameFixture f({.saveJson = c.save});
         OpenFor(f, c.level);
         // The score group stands where the reward would be, so only levels 9 and 10 can
         // reach the button; the rule holds for any level the screen is shown with.

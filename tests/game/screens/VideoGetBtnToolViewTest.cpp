@@ -29,6 +29,9 @@ TEST(VideoGetBtnToolView, TheVideoButtonGrantsOneOfTheShownToolSavesAndCloses) {
         {"BoomButton", 0, 2, "Images/Buttons/boom_btn", 1, 2},
         {"AddBoomButton", 3, 0, "Images/Buttons/boom_btn", 4, 0},
         {"AddHeartButton", 1, 3, "Images/Buttons/heart_btn", 1, 4},
+        // A stock at the limit stays there instead of wrapping below zero.
+        {"AddBoomButton", 2147483647, 0, "Images/Buttons/boom_btn", 2147483647, 0},
+        {"AddHeartButton", 0, 2147483647, "Images/Buttons/heart_btn", 0, 2147483647},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
