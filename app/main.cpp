@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/SaveFile.h"
+#include "engine/platform/DeviceScreen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "game/GameState.h"
@@ -26,15 +27,17 @@
 
 namespace {
 
-engine::EngineConfig MakeConfig(const AppOptions& o, bool headless) {
+engine::EngineConfig MakeConfig(const AppOptions& o, bool headless, const engine::ScreenInfo& screen) {
     engine::EngineConfig c;
     if (headless) {
         c.clock = std::make_unique<engine::ManualClock>();
         c.fixedFrameDelta = 1.0 / 60.0;
     }
     c.seed = o.seed;
-    c.screenWidth = o.width;
-    c.screenHeight = o.height;
+    c.screenWidth = screen.width;
+    c.screenHeight = screen.height;
+    c.screenDpi = screen.dpi;
+    c.screenSafeArea = screen.safeArea;
     return c;
 }
 
@@ -68,7 +71,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     auto renderer = engine::Renderer::CreateSoftware(o.width, o.height);
     if (!renderer) return 1;
     engine::AudioSystem::SetSilentByDefault(true);
-    engine::Engine e(MakeConfig(o, true));
+    engine::Engine e(MakeConfig(o, true, engine::HeadlessScreen(o.width, o.height)));
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(renderer.get(), false);
     if (!BuildStartScene(e, o)) return 1;
@@ -119,7 +122,7 @@ int RunWindow(const AppOptions& o) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());
         return 2;
     }
-    engine::Engine e(MakeConfig(o, false));
+    engine::Engine e(MakeConfig(o, false, engine::WindowScreen(window->sdl(), o.width, o.height)));
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
     if (!BuildStartScene(e, o)) return 1;

@@ -22,7 +22,10 @@ Engine::Engine(EngineConfig config)
       fixedFrameDelta_(config.fixedFrameDelta), random_(config.seed) {
     screen_.width = config.screenWidth;
     screen_.height = config.screenHeight;
-    screen_.safeArea = {0, 0, float(config.screenWidth), float(config.screenHeight)};
+    screen_.dpi = config.screenDpi;
+    screen_.safeArea = config.screenSafeArea.width > 0 && config.screenSafeArea.height > 0
+                           ? config.screenSafeArea
+                           : Rect{0, 0, float(config.screenWidth), float(config.screenHeight)};
     previous_ = gCurrent;
     gCurrent = this;
     scene_ = std::make_unique<Scene>(*this);

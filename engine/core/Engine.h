@@ -43,6 +43,10 @@ struct EngineConfig {
     uint64_t seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    /// What the platform reports (engine/platform/DeviceScreen.h); an empty safe area is the
+    /// whole screen.
+    float screenDpi = ScreenInfo{}.dpi;
+    Rect screenSafeArea{};
 };
 
 class RoutineScheduler;

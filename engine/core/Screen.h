@@ -1,5 +1,7 @@
 #pragma once
-// The game's screen: its framebuffer size in pixels, dots per inch and safe area.
+// The game's screen: its framebuffer size in pixels, dots per inch and safe area, as the
+// platform reports them when the engine is made (engine/platform/DeviceScreen.h). The
+// setters let tests play other devices.
 
 #include "engine/core/Math.h"
 

@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include "engine/platform/DeviceScreen.h"
+
 namespace facefall::test {
 
 Harness::Harness(HarnessOptions o) : frameDelta_(o.frameDelta) {
@@ -11,6 +13,8 @@ Harness::Harness(HarnessOptions o) : frameDelta_(o.frameDelta) {
     c.seed = o.seed;
     c.screenWidth = o.width;
     c.screenHeight = o.height;
+    c.screenDpi = engine::HEADLESS_DPI;
+    c.screenSafeArea = engine::DeviceSafeArea(o.width, o.height);
     engine_ = std::make_unique<engine::Engine>(std::move(c));
 }
 

@@ -3,6 +3,7 @@
 // Positions are framebuffer pixels with the origin at the bottom-left, as Input reports them.
 // Each frame advances the manual clock by the frame delta; a test may also set or advance
 // it between frames to move real time (Time::RealtimeSinceStartup) on its own.
+// The screen reports what a headless run's platform does (engine/platform/DeviceScreen.h).
 
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
