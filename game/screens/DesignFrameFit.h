@@ -3,7 +3,8 @@
 // so a screen wider than the design's 9:16 (a 3:4 tablet) would lose the bottom of the frame:
 // there this component shrinks its element uniformly until the design height fits, and
 // widens it so that stretched children (backgrounds, hit areas) still cover the screen.
-// On the design shape and taller ones the element simply fills its parent.
+// On the design shape and taller ones the element simply fills its parent, stretched, and
+// keeps offsets set on it (AutoSetAnchorPosForIphonex's inset on a notched phone).
 //
 // Put it on a screen's root; it takes over that element's anchors, size and scale.
 
