@@ -31,8 +31,8 @@ ScreenInfo WindowScreen(SDL_Window* window, int width, int height) {
     if (display >= 0 && SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) == 0)
         s.dpi = dpi;
     else
-        Log::Warning(std::string("screen: the display's dots per inch are unknown (") + SDL_GetError() + "), using " +
-                     std::to_string(int(HEADLESS_DPI)));
+        Log::Info(std::string("screen: the display's dots per inch are unknown (") + SDL_GetError() + "), using " +
+                  std::to_string(int(HEADLESS_DPI)));
     return s;
 }
 

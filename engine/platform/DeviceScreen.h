@@ -29,7 +29,7 @@ Rect DeviceSafeArea(int width, int height);
 /// Screen facts of a headless run: the framebuffer, HEADLESS_DPI and DeviceSafeArea.
 ScreenInfo HeadlessScreen(int width, int height);
 /// Screen facts of a window: as headless, with the DPI SDL reports for the window's display
-/// (HEADLESS_DPI and one log line when SDL cannot tell).
+/// (HEADLESS_DPI and one information line when SDL cannot tell, as under Xvfb).
 ScreenInfo WindowScreen(SDL_Window* window, int width, int height);
 
 } // namespace engine
