@@ -14,6 +14,7 @@
 #include "framework/ui/WindowManager.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
+#include "game/playfield/DropGuide.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/JarBounds.h"
@@ -203,6 +204,12 @@ Json Build() {
     Json container = Json::object();
     if (Transform* c = game.mEmojiParent.Get()) container = Container(*c, game.watermelonOriginLocalPos);
     j["container"] = container;
+    Json guide = nullptr;
+    if (const auto path = DropGuide::Path()) {
+        const Vec2 top = WorldToPixels({path->x, path->top, 0}), bottom = WorldToPixels({path->x, path->bottom, 0});
+        guide = {{"x", top.x}, {"top", top.y}, {"bottom", bottom.y}};
+    }
+    j["guide"] = guide;
     j["screens"] = OpenScreens();
     Transform* root = game.ViewRoot();
     j["labels"] = {{"ScoreText", LabelText(root, "ScoreText")},

@@ -7,6 +7,7 @@
 //    "pieces": [{"level", "x", "y", "landed", "heart", "dropped", "current"}],
 //    "container": {"left", "right", "bottom" (inner faces of the walls and floor colliders),
 //                  "top" (the rim), "spawn": {"x", "y"}},
+//    "guide": {"x", "top", "bottom"} (the drop guide, or null while no piece waits),
 //    "screens": [names of the open screens, bottom to top],
 //    "labels": {"ScoreText", "BestScoreText", "BoomButton/CountText", "HeartButton/CountText"},
 //    "sounds": [cues played since the previous state],

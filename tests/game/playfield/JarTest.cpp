@@ -52,10 +52,11 @@ TEST(Jar, CollidersMatchTheDrawnRimAndTheJarFitsEveryScreenShape) {
         ASSERT_TRUE(frame);
         SDL_Surface* s = frame.get();
 
-        // Scan from the middle of the jar (below the waiting piece) out to the rim.
+        // Scan from the middle of the jar (below the waiting piece) out to the rim; down to the
+        // floor beside the drop guide's line.
         const int midX = int((left + right) / 2), midY = int((top + bottom) / 2);
         const int leftRim = FirstRim(s, midX, midY, -1, 0), rightRim = FirstRim(s, midX, midY, 1, 0);
-        const int floorRim = FirstRim(s, midX, midY, 0, 1);
+        const int floorRim = FirstRim(s, midX + int(0.15f * (right - left)), midY, 0, 1);
         ASSERT_GE(leftRim, 0);
         ASSERT_GE(rightRim, 0);
         ASSERT_GE(floorRim, 0) << "the floor is not on screen";
