@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -17,8 +18,10 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -30,6 +33,9 @@ constexpr std::uintmax_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 
 std::mutex gDirMutex;
 std::string gDirOverride;
+
+/// Temporary files of a flush start with this; those of killed runs are removed.
+const std::string TEMP_PREFIX = std::string(SaveFile::FILE_NAME) + ".tmp";
 
 // Reads a flat JSON object without building a tree: scalars directly under the top-level
 // object are kept, anything nested is skipped whatever its depth.
@@ -182,6 +188,61 @@ bool WriteAll(int fd, const std::string& text) {
 
 } // namespace
 
+/// The lock on one save folder: an open descriptor of the folder with flock held on it.
+/// Shared by the SaveFiles of this process on that folder; released with the last one.
+struct SaveFile::FolderLock {
+    int fd = -1;
+    explicit FolderLock(int f) : fd(f) {}
+    ~FolderLock() { ::close(fd); } // closing drops the lock
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+};
+
+namespace {
+/// The folders this process holds, by device and inode, so a second SaveFile of the same
+/// process on a folder shares the lock instead of finding it taken.
+std::mutex gLocksMutex;
+std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SaveFile::FolderLock>> gLocks;
+} // namespace
+
+void SaveFile::LockFolder() {
+    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return; // no folder yet (the first flush makes it) or none usable
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    std::lock_guard guard(gLocksMutex);
+    auto& slot = gLocks[{st.st_dev, st.st_ino}];
+    if (auto held = slot.lock()) {
+        ::close(fd);
+        lock_ = std::move(held);
+        return;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        // A file system without locks leaves the folder unguarded rather than unusable.
+        if (!taken) return;
+        inUse_ = true;
+        Log::Error("save file: the folder " + directory_ +
+                   " is in use by another running Facefall; this run reads the saved values but will not save");
+        return;
+    }
+    lock_ = std::make_shared<FolderLock>(fd);
+    slot = lock_;
+    // The lock is ours: temporary files in the folder are left over from killed runs.
+    std::error_code ec;
+    for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(TEMP_PREFIX, 0) == 0) {
+            std::error_code removeError;
+            fs::remove(it->path(), removeError); // a link is removed, never followed
+        }
+    }
+}
+
 std::string SaveFile::DefaultDirectory() {
     std::lock_guard lock(gDirMutex);
     if (!gDirOverride.empty()) return gDirOverride;
@@ -211,6 +272,7 @@ SaveFile::SaveFile() : SaveFile(DefaultDirectory()) {}
 
 SaveFile::SaveFile(std::string directory) : directory_(std::move(directory)) {
     if (directory_.empty()) directory_ = ".";
+    LockFolder();
     ReadFromDisk();
 }
 
@@ -304,6 +366,10 @@ void SaveFile::ReadFromDisk() {
 
 void SaveFile::SetAside(const std::string& reason) {
     const std::string path = FilePath();
+    if (inUse_) { // the file is the other game's to keep
+        Log::Error("save file " + path + " " + reason + "; using defaults");
+        return;
+    }
     std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
@@ -320,11 +386,24 @@ void SaveFile::SetAside(const std::string& reason) {
 bool SaveFile::Flush() {
     std::error_code ec;
     fs::create_directories(directory_, ec);
+    if (!lock_ && !inUse_) LockFolder(); // the folder may only exist now
+    if (inUse_) {
+        Log::Error("save file: not saved; the folder " + directory_ + " is in use by another running Facefall");
+        return false;
+    }
     const std::string path = FilePath();
-    const std::string temp = path + ".tmp";
     const std::string text = Serialize(values_);
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of our own, created new: nothing planted there (a link, another run's file)
+    // is written through or truncated.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         Log::Error("save file: cannot write " + temp + " (" + Errno() + ")");
         return false;
@@ -343,10 +422,14 @@ bool SaveFile::Flush() {
         return false;
     }
     // The rename is only durable once the folder itself is on disk.
-    int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    const int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dirFd >= 0 && ::fsync(dirFd) == 0;
+    const std::string syncError = synced ? "" : Errno();
+    if (dirFd >= 0) ::close(dirFd);
+    if (!synced) {
+        Log::Error("save file: " + path + " was replaced but its folder could not be synced (" + syncError +
+                   "); a crash now may lose the save");
+        return false;
     }
     return true;
 }

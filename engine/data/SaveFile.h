@@ -7,14 +7,22 @@
 //   file.Save<int>("USER_BEST_SCORE", 120);     // memory only
 //   file.Flush();                               // the whole store, atomically
 //
-// On disk it is one JSON object, key -> value. A flush writes a temporary file in the same
-// folder, syncs it, renames it over save.json and syncs the folder, so a crash at any moment
-// leaves either the old or the new file. A file that cannot be read or parsed is renamed
-// aside (save.json.corrupt-<unix time>), reported once as an error, and the defaults apply.
-// A value of another type than the one asked for counts as missing. Main thread only.
+// On disk it is one JSON object, key -> value. A flush writes a temporary file of its own in
+// the same folder (save.json.tmp-<pid>-<n>, created new, never through a link), syncs it,
+// renames it over save.json and syncs the folder, so a crash at any moment leaves either the
+// old or the new file. A file that cannot be read or parsed is renamed aside
+// (save.json.corrupt-<unix time>), reported once as an error, and the defaults apply. A
+// value of another type than the one asked for counts as missing. Main thread only.
+//
+// Two games on one save folder would overwrite each other's saves. The first SaveFile of a
+// process on a folder locks it (an advisory lock, held while any SaveFile of the process
+// uses the folder); a SaveFile of another process on a locked folder reads the values, says
+// once that the folder is in use, and never writes: each Flush fails with an error. The
+// lock holder removes temporary files left by killed runs when it takes the lock.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +47,14 @@ public:
 
     /// Opens save.json in DefaultDirectory() and reads it into memory.
     SaveFile();
-    /// Opens save.json in `directory` and reads it into memory.
+    /// Opens save.json in `directory`, locks the folder when it can, and reads the file into
+    /// memory.
     explicit SaveFile(std::string directory);
+
+    /// False when another running game holds the save folder: this one never writes.
+    bool CanSave() const { return !inUse_; }
+    /// The lock this process holds on a save folder (shared by its SaveFiles there).
+    struct FolderLock;
 
     /// The value under `key`, or `defaultValue` when it is missing or of another type.
     template <class T>
@@ -98,9 +112,14 @@ private:
 
     void ReadFromDisk();
     void SetAside(const std::string& reason);
+    /// Takes (or shares) the folder's lock if the folder exists; sets inUse_ when another
+    /// process holds it.
+    void LockFolder();
 
     std::string directory_;
     Store values_;
+    std::shared_ptr<FolderLock> lock_;
+    bool inUse_ = false;
 };
 
 } // namespace engine

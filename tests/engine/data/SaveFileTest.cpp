@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using engine::LogLevel;
 using engine::SaveFile;
@@ -204,4 +207,83 @@ TEST(SaveFile, DefaultDirectoryFollowsTheOverride) {
     SaveFile file;
     EXPECT_EQ(file.FilePath(), (dir.path() / "save.json").string());
     SaveFile::SetDefaultDirectory("");
+}
+
+namespace {
+/// Another running game: the folder locked through a descriptor this process's SaveFiles
+/// know nothing of, as a second process would hold it.
+struct OtherGame {
+    int fd;
+    explicit OtherGame(const TempDir& dir) : fd(::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY)) {
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~OtherGame() { ::close(fd); }
+};
+} // namespace
+
+TEST(SaveFile, ASecondGameOnALockedFolderReadsButNeverWrites) {
+    TempDir dir;
+    dir.Write("save.json", R"({"USER_BEST_SCORE": 120})");
+    OtherGame other(dir);
+    LogCapture log;
+    SaveFile second(dir.str());
+    EXPECT_FALSE(second.CanSave());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once at start";
+    EXPECT_NE(log.entries.at(0).message.find("in use by another running Facefall"), std::string::npos);
+    EXPECT_EQ(second.Load<int>("USER_BEST_SCORE", 0), 120);
+    second.Save<int>("USER_BEST_SCORE", 7);
+    EXPECT_FALSE(second.Flush());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << "each refused save says so";
+    EXPECT_EQ(dir.Read("save.json"), R"({"USER_BEST_SCORE": 120})") << "the first game's file is untouched";
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"});
+
+    // A broken file is the other game's to keep aside: the second one leaves it.
+    dir.Write("save.json", "{broken");
+    SaveFile third(dir.str());
+    EXPECT_EQ(third.Load<int>("USER_BEST_SCORE", 0), 0);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"});
+}
+
+TEST(SaveFile, SaveFilesOfOneGameShareTheFolderAndTheLockGoesWithTheLast) {
+    TempDir dir;
+    {
+        SaveFile first(dir.str());
+        SaveFile second(dir.str());
+        EXPECT_TRUE(first.CanSave());
+        EXPECT_TRUE(second.CanSave());
+        second.Save<int>("k", 2);
+        EXPECT_TRUE(second.Flush());
+        const int fd = ::open(dir.str().c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "another process would find the folder locked";
+        ::close(fd);
+    }
+    OtherGame other(dir); // free again once both are gone
+}
+
+TEST(SaveFile, TemporaryFilesOfKilledRunsGoAtStartAndPlantedLinksAreNeverWrittenThrough) {
+    TempDir dir;
+    TempDir outside;
+    outside.Write("victim", "precious");
+    dir.Write("save.json", R"({"k": 1})");
+    dir.Write("save.json.tmp", "half a save");
+    dir.Write("save.json.tmp-4242-7", "another half");
+    std::filesystem::create_symlink(outside.path() / "victim", dir.path() / "save.json.tmp-link");
+    {
+        LogCapture log;
+        SaveFile file(dir.str());
+        EXPECT_EQ(log.entries.size(), 0u);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"});
+        // Links planted while the game runs, at the names flushes used to take.
+        std::filesystem::create_symlink(outside.path() / "victim", dir.path() / "save.json.tmp");
+        for (int n = 0; n < 4; ++n)
+            std::filesystem::create_symlink(
+                outside.path() / "victim",
+                dir.path() / ("save.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+        file.Save<int>("k", 2);
+        ASSERT_TRUE(file.Flush());
+    }
+    EXPECT_EQ(outside.Read("victim"), "precious");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "save.json")));
+    EXPECT_EQ(SaveFile(dir.str()).Load<int>("k", 0), 2);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"}) << "the next start removes the links";
 }
