@@ -38,6 +38,7 @@ std::string UsageText() {
            "  --script FILE        run a script of pointer input and checks, then quit (headless)\n"
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"
+           "  --record FILE        write the run (seed, input, frame times) as a script that replays it\n"
            "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
            "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
            "  --verbose            also print the log's information lines (the seed among them)\n"
@@ -116,6 +117,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.stateFile)) break;
         } else if (a == "--screenshot") {
             if (!value(o.screenshotFile)) break;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) break;
         } else {
             r.error = "unknown option \"" + a + "\"";
             break;

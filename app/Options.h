@@ -20,6 +20,8 @@ struct AppOptions {
     std::string scriptFile;
     std::string stateFile;
     std::string screenshotFile;
+    /// --record FILE: the run as a script that replays it (app/Recorder.h).
+    std::string recordFile;
     /// --autoplay N: the bot plays N games (0: without end), then the game quits.
     bool autoplay = false;
     int autoplayGames = 0;

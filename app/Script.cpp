@@ -7,6 +7,8 @@
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -16,12 +18,22 @@ using namespace engine;
 namespace {
 struct Shape {
     const char* name;
-    int numbers;  // numeric arguments
-    bool textArg; // one text argument (the rest of the line)
+    int numbers;      // numeric arguments
+    bool textArg;     // one text argument (the rest of the line)
+    int optional = 0; // further numeric arguments that may be left out
 };
-constexpr Shape kShapes[] = {{"wait", 1, false}, {"frames", 1, false},    {"down", 2, false}, {"move", 2, false},
-                             {"up", 2, false},   {"tap", 2, false},       {"click", 0, true}, {"spawn", 3, false},
-                             {"state", 0, true}, {"screenshot", 0, true}, {"quit", 0, false}};
+constexpr Shape kShapes[] = {{"seed", 0, true},     {"wait", 1, false},      {"frames", 1, false}, {"frame", 1, false},
+                             {"down", 2, false, 1}, {"move", 2, false, 1},   {"up", 2, false, 1},  {"press", 0, true},
+                             {"release", 0, true},  {"tap", 2, false},       {"click", 0, true},   {"spawn", 3, false},
+                             {"state", 0, true},    {"screenshot", 0, true}, {"quit", 0, false}};
+
+constexpr std::pair<engine::Key, const char*> kKeyNames[] = {{engine::Key::Left, "left"},
+                                                             {engine::Key::Right, "right"},
+                                                             {engine::Key::Submit, "submit"},
+                                                             {engine::Key::Cancel, "cancel"}};
+
+/// Most fingers a script may name (pointer ids 0 to MAX_POINTER_ID).
+constexpr double MAX_POINTER_ID = 9;
 
 /// Longest `wait`, in seconds of game time, and most `frames` (the same day at 60 frames a
 /// second): a longer one is a typing error, and would not fit the counters.
@@ -49,13 +61,16 @@ std::string CheckNumbers(const ScriptCommand& cmd) {
         return "\"" + n + "\" needs a whole number first";
     if (n == "frames" && first > MAX_FRAMES)
         return "\"frames\" runs at most " + std::to_string(static_cast<long long>(MAX_FRAMES)) + " frames (24 h)";
-    if (n == "wait" && !(first >= 0 && first <= MAX_WAIT_SECONDS))
-        return "\"wait\" needs a duration of 0 to " + std::to_string(static_cast<long long>(MAX_WAIT_SECONDS)) +
+    if ((n == "wait" || n == "frame") && !(first >= 0 && first <= MAX_WAIT_SECONDS))
+        return "\"" + n + "\" needs a duration of 0 to " + std::to_string(static_cast<long long>(MAX_WAIT_SECONDS)) +
                " s (24 h)";
+    if ((n == "down" || n == "move" || n == "up") && cmd.numbers.size() == 3 &&
+        !(cmd.numbers[2] >= 0 && cmd.numbers[2] <= MAX_POINTER_ID && cmd.numbers[2] == std::floor(cmd.numbers[2])))
+        return "a pointer is a whole number from 0 to " + std::to_string(static_cast<int>(MAX_POINTER_ID));
     if (n == "spawn" && (first < 1 || first > PlayRules::MAX_EMOJI_INDEX))
         return "a level is 1 to " + std::to_string(PlayRules::MAX_EMOJI_INDEX);
     const bool point = n == "down" || n == "move" || n == "up" || n == "tap" || n == "spawn";
-    for (size_t i = n == "spawn" ? 1 : 0; point && i < cmd.numbers.size(); ++i)
+    for (size_t i = n == "spawn" ? 1 : 0; point && i < std::min<size_t>(cmd.numbers.size(), n == "spawn" ? 3 : 2); ++i)
         if (std::abs(cmd.numbers[i]) > MAX_COORDINATE)
             return "a coordinate is at most " + std::to_string(static_cast<long long>(MAX_COORDINATE)) +
                    " pixels from the origin";
@@ -69,10 +84,47 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-void Queue(Engine& e, PointerAction action, double x, double y) {
-    e.input().Queue({0, action, {float(x), float(e.screen().height) - float(y)}});
+/// Whole numbers of `seed`, read exactly (a double would round seeds above 2^53).
+bool ParseSeed(const std::string& s, uint64_t& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+/// What is wrong with a command's text, or nothing.
+std::string CheckText(const ScriptCommand& cmd, bool first) {
+    const std::string& n = cmd.name;
+    uint64_t seed = 0;
+    if (n == "seed" && !ParseSeed(cmd.text[0], seed))
+        return "\"seed\" needs a whole number, not \"" + cmd.text[0] + "\"";
+    if (n == "seed" && !first) return "\"seed\" comes before every other command";
+    if ((n == "press" || n == "release") && !KeyFromName(cmd.text[0]))
+        return "no key \"" + cmd.text[0] + "\" (left, right, submit, cancel)";
+    return {};
+}
+
+void Queue(Engine& e, PointerAction action, double x, double y, int id = 0) {
+    // In double, so a recorded position comes back exactly.
+    e.input().Queue({id, action, {float(x), float(double(e.screen().height) - y)}});
 }
 } // namespace
+
+const char* KeyName(engine::Key key) {
+    for (const auto& [k, name] : kKeyNames)
+        if (k == key) return name;
+    return "?";
+}
+
+std::optional<engine::Key> KeyFromName(const std::string& name) {
+    for (const auto& [k, n] : kKeyNames)
+        if (name == n) return k;
+    return std::nullopt;
+}
+
+std::optional<uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands) {
+    uint64_t seed = 0;
+    if (commands.empty() || commands[0].name != "seed" || !ParseSeed(commands[0].text[0], seed)) return std::nullopt;
+    return seed;
+}
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in(text);
@@ -105,6 +157,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return false;
             }
             cmd.text.push_back(rest);
+            if (const std::string why = CheckText(cmd, out.empty()); !why.empty()) {
+                error = "line " + std::to_string(lineNo) + ": " + why;
+                return false;
+            }
         } else {
             std::string w;
             while (words >> w) {
@@ -115,9 +171,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 }
                 cmd.numbers.push_back(v);
             }
-            if (int(cmd.numbers.size()) != shape->numbers) {
+            const int given = int(cmd.numbers.size());
+            if (given < shape->numbers || given > shape->numbers + shape->optional) {
                 error = "line " + std::to_string(lineNo) + ": \"" + cmd.name + "\" takes " +
-                        std::to_string(shape->numbers) + " number" + (shape->numbers == 1 ? "" : "s");
+                        std::to_string(shape->numbers) +
+                        (shape->optional ? " or " + std::to_string(shape->numbers + shape->optional) : "") + " number" +
+                        (shape->numbers + shape->optional == 1 ? "" : "s");
                 return false;
             }
             if (const std::string why = CheckNumbers(cmd); !why.empty()) {
@@ -144,12 +203,17 @@ bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
             while (e.gameTime() + 1e-9 < end);
         } else if (n == "frames") {
             for (long long i = 0; i < (long long)c.numbers[0]; ++i) e.RunFrame();
+        } else if (n == "frame") {
+            e.SetNextFrameDelta(c.numbers[0]);
+            e.RunFrame();
         } else if (n == "down" || n == "move" || n == "up") {
             Queue(e,
                   n == "down"   ? PointerAction::Down
                   : n == "move" ? PointerAction::Move
                                 : PointerAction::Up,
-                  c.numbers[0], c.numbers[1]);
+                  c.numbers[0], c.numbers[1], c.numbers.size() > 2 ? int(c.numbers[2]) : 0);
+        } else if (n == "press" || n == "release") {
+            e.input().Queue(KeyEvent{*KeyFromName(c.text[0]), n == "press"});
         } else if (n == "tap" || n == "click") {
             Vec2 p{float(c.numbers.empty() ? 0 : c.numbers[0]), float(c.numbers.size() < 2 ? 0 : c.numbers[1])};
             if (n == "click") {

@@ -3,6 +3,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Script.h"
 #include "app/StartScene.h"
 #include "engine/assets/Resources.h"
@@ -51,6 +52,15 @@ bool WriteExitFiles(const AppOptions& o, bool screenshotTaken) {
     return ok;
 }
 
+/// With --record, opens the record and listens to the engine from its first frame on;
+/// false when the file cannot be written (nothing runs then).
+bool StartRecording(Recorder& recorder, engine::Engine& e, const AppOptions& o) {
+    if (o.recordFile.empty()) return true;
+    if (!recorder.Open(o.recordFile, o.seed, o.width, o.height)) return false;
+    recorder.Attach(e);
+    return true;
+}
+
 std::unique_ptr<AutoplayRun> MakeBot(const AppOptions& o) {
     if (!o.autoplay) return nullptr;
     return std::make_unique<AutoplayRun>(
@@ -72,6 +82,8 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     if (!renderer) return 1;
     engine::AudioSystem::SetSilentByDefault(true);
     engine::Engine e(MakeConfig(o, true, engine::HeadlessScreen(o.width, o.height)));
+    Recorder recorder;
+    if (!StartRecording(recorder, e, o)) return 1;
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(renderer.get(), false);
     if (!BuildStartScene(e, o)) return 1;
@@ -92,6 +104,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     e.NotifyQuit();
     if (bot) ok &= bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
+    ok &= recorder.Close();
     return ok ? 0 : 1;
 }
 
@@ -123,6 +136,8 @@ int RunWindow(const AppOptions& o) {
         return 2;
     }
     engine::Engine e(MakeConfig(o, false, engine::WindowScreen(window->sdl(), o.width, o.height)));
+    Recorder recorder;
+    if (!StartRecording(recorder, e, o)) return 1;
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
     if (!BuildStartScene(e, o)) return 1;
@@ -147,6 +162,7 @@ int RunWindow(const AppOptions& o) {
     e.NotifyQuit();
     bool ok = !bot || bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
+    ok &= recorder.Close();
     return ok ? 0 : 1;
 }
 
@@ -189,10 +205,19 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
     engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
-    o.seed = RunSeed(o);
-    engine::Log::Info("seed " + std::to_string(o.seed));
     std::vector<ScriptCommand> script;
     if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
+    if (const auto recorded = ScriptSeed(script)) { // a recording replays with its own seed
+        if (o.seedGiven && o.seed != *recorded) {
+            std::fprintf(stderr, "facefall: the script %s was made with --seed %llu, not %llu\n", o.scriptFile.c_str(),
+                         static_cast<unsigned long long>(*recorded), static_cast<unsigned long long>(o.seed));
+            return 2;
+        }
+        o.seed = *recorded;
+        o.seedGiven = true;
+    }
+    o.seed = RunSeed(o);
+    engine::Log::Info("seed " + std::to_string(o.seed));
     if (!o.assetsDir.empty()) engine::Resources::SetRoot(o.assetsDir);
     if (!o.saveDir.empty()) engine::SaveFile::SetDefaultDirectory(o.saveDir);
     if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

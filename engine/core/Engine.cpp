@@ -72,12 +72,17 @@ void Engine::RunFrame() {
     gCurrent = this;
 
     // 1. time
-    if (fixedFrameDelta_ > 0)
-        if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(fixedFrameDelta_);
+    const std::optional<double> given = nextFrameDelta_        ? nextFrameDelta_
+                                        : fixedFrameDelta_ > 0 ? std::optional(fixedFrameDelta_)
+                                                               : std::nullopt;
+    nextFrameDelta_.reset();
+    if (given)
+        if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(*given);
     const double now = clock_->Now();
-    double real = fixedFrameDelta_ > 0 ? fixedFrameDelta_ : now - lastReal_;
+    double real = given ? *given : now - lastReal_;
     lastReal_ = now;
     real = std::clamp(real, 0.0, double(Time::MAX_DELTA));
+    realDelta_ = real;
     ++frame_;
     unscaledDelta_ = float(real);
     delta_ = float(real * timeScale_);
@@ -157,6 +162,9 @@ bool Input::GetMouseButtonUp(int) {
     return p && p->wentUp;
 }
 void Input::Queue(const PointerEvent& e) { E().input().Queue(e); }
+bool Input::GetKey(Key key) { return E().input().GetKey(key).held; }
+bool Input::GetKeyDown(Key key) { return E().input().GetKey(key).wentDown; }
+bool Input::GetKeyUp(Key key) { return E().input().GetKey(key).wentUp; }
 
 int Screen::Width() { return E().screen().width; }
 int Screen::Height() { return E().screen().height; }

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -103,6 +104,12 @@ public:
     // Time of the current frame.
     float deltaTime() const { return delta_; }
     float unscaledDeltaTime() const { return unscaledDelta_; }
+    /// Real seconds of this frame in full precision (capped at Time::MAX_DELTA, not scaled):
+    /// what a recording of the run keeps.
+    double realDeltaTime() const { return realDelta_; }
+    /// The next frame lasts exactly `seconds` of real time, whatever the clock says (a manual
+    /// clock is moved on by it): replays of recorded runs. Capped like every frame.
+    void SetNextFrameDelta(double seconds) { nextFrameDelta_ = seconds; }
     double gameTime() const { return gameTime_; }
     double unscaledTime() const { return unscaledTime_; }
     double realtimeSinceStartup() { return clock_->Now() - startReal_; }
@@ -137,6 +144,8 @@ private:
     double startReal_ = 0;
     double lastReal_ = 0;
     float delta_ = 0, unscaledDelta_ = 0;
+    double realDelta_ = 0;
+    std::optional<double> nextFrameDelta_;
     double gameTime_ = 0, unscaledTime_ = 0;
     double fixedAccumulator_ = 0;
     long long frame_ = 0;

@@ -4,6 +4,16 @@
 
 namespace engine {
 
+void InputState::Queue(const PointerEvent& e) {
+    for (InputObserver* o : observers_) o->OnQueued(e);
+    queued_.push_back(e);
+}
+
+void InputState::Queue(const KeyEvent& e) {
+    for (InputObserver* o : observers_) o->OnQueued(e);
+    queuedKeys_.push_back(e);
+}
+
 void InputState::BeginFrame() {
     // Pointers released last frame go away, except the mouse/primary pointer which stays.
     std::erase_if(pointers_, [](const PointerState& p) { return p.wentUp && !p.held && p.id != 0; });
@@ -28,6 +38,14 @@ void InputState::BeginFrame() {
         }
     }
     queued_.clear();
+    for (KeyState& k : keys_) k.wentDown = k.wentUp = false;
+    for (const KeyEvent& e : queuedKeys_) {
+        KeyState& k = keys_[size_t(e.key)];
+        if (e.down && !k.held) k.wentDown = true;
+        if (!e.down && k.held) k.wentUp = true;
+        k.held = e.down;
+    }
+    queuedKeys_.clear();
 }
 
 const PointerState* InputState::Pointer(int id) const {

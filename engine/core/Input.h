@@ -1,11 +1,13 @@
 #pragma once
-// Pointer input of the current frame. Positions are framebuffer pixels with the origin at
-// the bottom-left. The platform (window, script, test) queues events; the frame loop
-// applies them at the start of the next frame, so an event always takes effect in the
-// frame after it was queued.
+// Pointer and key input of the current frame. Positions are framebuffer pixels with the
+// origin at the bottom-left. The platform (window, script, test) queues events; the frame
+// loop applies them at the start of the next frame, so an event always takes effect in the
+// frame after it was queued. A press and release queued between two frames both count.
 
 #include "engine/core/Math.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -16,6 +18,30 @@ struct PointerEvent {
     int id = 0; // 0 is the mouse or first touch
     PointerAction action = PointerAction::Move;
     Vec2 position;
+};
+
+/// The keys the game reads, as the platform maps keyboards and gamepads onto them (see
+/// engine/platform/DeviceInput.h): sideways moves, a confirming press, and a way back.
+enum class Key { Left, Right, Submit, Cancel };
+inline constexpr int KEY_COUNT = 4;
+
+struct KeyEvent {
+    Key key = Key::Submit;
+    bool down = true;
+};
+
+struct KeyState {
+    bool wentDown = false; // pressed during this frame
+    bool held = false;
+    bool wentUp = false; // released during this frame
+};
+
+/// Sees every event as it is queued, before the frame that applies it (run recordings).
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    virtual void OnQueued(const PointerEvent& e) = 0;
+    virtual void OnQueued(const KeyEvent& e) = 0;
 };
 
 struct PointerState {
@@ -29,17 +55,25 @@ struct PointerState {
 
 class InputState {
 public:
-    void Queue(const PointerEvent& e) { queued_.push_back(e); }
+    void Queue(const PointerEvent& e);
+    void Queue(const KeyEvent& e);
     /// Applies the queued events; called by the frame loop.
     void BeginFrame();
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     const PointerState* Pointer(int id) const;
     /// The primary pointer (id 0), present once anything was queued.
     Vec2 PrimaryPosition() const;
+    const KeyState& GetKey(Key key) const { return keys_[size_t(key)]; }
+    /// Observers see events in the order they were added; each must be removed before it goes.
+    void AddObserver(InputObserver* observer) { observers_.push_back(observer); }
+    void RemoveObserver(InputObserver* observer) { std::erase(observers_, observer); }
 
 private:
     std::vector<PointerEvent> queued_;
+    std::vector<KeyEvent> queuedKeys_;
     std::vector<PointerState> pointers_;
+    std::array<KeyState, KEY_COUNT> keys_{};
+    std::vector<InputObserver*> observers_;
 };
 
 /// Static view of the current engine's input.
@@ -50,6 +84,11 @@ public:
     static bool GetMouseButton(int button = 0);
     static bool GetMouseButtonUp(int button = 0);
     static void Queue(const PointerEvent& e);
+    /// The key is held this frame.
+    static bool GetKey(Key key);
+    /// The key went down this frame.
+    static bool GetKeyDown(Key key);
+    static bool GetKeyUp(Key key);
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <cmath>
+
 namespace engine {
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int ww, int wh, int fw, int fh, std::string& error) {
@@ -9,6 +11,9 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int ww, int wh, i
         error = SDL_GetError();
         return nullptr;
     }
+    // Gamepads are welcome, not needed: without the subsystem the keyboard still plays.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(std::string("window: no gamepads (") + SDL_GetError() + ")");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -53,7 +58,9 @@ Vec2 Window::WindowToFramebuffer(float x, float y) const {
     if (box.w <= 0 || box.h <= 0) return {};
     const float fx = (px - box.x) * renderer_->width() / float(box.w);
     const float fyDown = (py - box.y) * renderer_->height() / float(box.h);
-    return {fx, renderer_->height() - fyDown};
+    // On a grid of 1/256 pixel: exact in a float, and in the decimal text of a recording.
+    const auto grid = [](float v) { return std::round(v * POSITION_GRID) / POSITION_GRID; };
+    return {grid(fx), grid(renderer_->height() - fyDown)};
 }
 
 void Window::HandleFinger(const SDL_TouchFingerEvent& e, Engine& engine) {
@@ -85,6 +92,7 @@ bool Window::PumpEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (devices_.Handle(e, engine.input())) continue;
         switch (e.type) {
         case SDL_QUIT:
             open = false;

@@ -4,8 +4,11 @@
 // mapped back to framebuffer pixels (origin bottom-left) and queued on the engine's input;
 // the mouse events SDL synthesises from touches are ignored, so each press arrives once.
 // The first finger down is pointer 0 (like the mouse), further fingers 1, 2, ...
+// Keyboards and gamepads become the engine's keys (DeviceInput). Pointer positions are
+// kept on a grid of 1/256 pixel, which the text of a recorded run holds exactly.
 
 #include "engine/core/Engine.h"
+#include "engine/platform/DeviceInput.h"
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
@@ -34,8 +37,10 @@ public:
     bool PumpEvents(Engine& engine);
     /// True while minimised or hidden (the loop should wait instead of drawing).
     bool minimized() const { return minimized_; }
+    /// Steps per framebuffer pixel of the pointer positions.
+    static constexpr float POSITION_GRID = 256.f;
     /// A point in window coordinates (points, origin top-left) → framebuffer pixels (origin
-    /// bottom-left). Points on the bars map outside the framebuffer.
+    /// bottom-left), on the POSITION_GRID. Points on the bars map outside the framebuffer.
     Vec2 WindowToFramebuffer(float x, float y) const;
 
 private:
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool minimized_ = false;
     std::map<SDL_FingerID, int> fingers_;
+    DeviceInput devices_;
 };
 
 } // namespace engine

@@ -153,6 +153,16 @@ void GameViewController::OnMouseDrag() {
     t.SetPosition({InsideJarX(t, ScreenToFieldX(Input::PointerPosition())), p.y, p.z});
 }
 
+void GameViewController::OnKeyMove(float containerUnits) {
+    if (isGameOver || onBoom || !mEmojiParent) return;
+    WatermelonEmojiInfo* cur = CurrentEmoji();
+    if (!cur || cur->isDropped || !cur->trans) return;
+    Transform& t = *cur->trans;
+    const Vec3 p = t.position();
+    const float x = p.x + containerUnits * mEmojiParent->lossyScale().x;
+    t.SetPosition({InsideJarX(t, x), p.y, p.z});
+}
+
 void GameViewController::OnReleaseMouse() {
     if (boomTapTaken) { // the release of the tap that threw a bomb drops nothing
         boomTapTaken = false;

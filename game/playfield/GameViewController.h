@@ -103,6 +103,10 @@ public:
     void OnMouseDown();
     void OnMouseDrag();
     void OnReleaseMouse();
+    /// Keyboard or gamepad: moves the waiting piece sideways by `containerUnits`, kept inside
+    /// the jar like a drag; refused when a press would be (game over, bomb armed, dropped).
+    /// The drop key is a release (OnReleaseMouse).
+    void OnKeyMove(float containerUnits);
 
     // Merging and scoring.
     void MergeEmoji(engine::Transform* trans1, engine::Transform* trans2, int emojiIndex);

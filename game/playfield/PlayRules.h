@@ -51,6 +51,10 @@ struct PlayRules {
     /// Seconds per point while the score label counts up to the new score.
     static constexpr float SCORE_COUNT_STEP_SECONDS = 0.06f;
 
+    /// Container units (design pixels) per second a held left or right key, or a pushed
+    /// stick, moves the waiting piece: about a second from wall to wall.
+    static constexpr float KEY_MOVE_SPEED = 1000.f;
+
     // Danger line and continue.
     /// The danger line blinks this many times, a third of a second apart, each blink fading
     /// in and out over a seventh of a second: six blinks in about two seconds, the time a

@@ -1,11 +1,14 @@
 #include "game/screens/GameView.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayRules.h"
 #include "game/screens/BtnType.h"
 #include "game/screens/ViewName.h"
 
@@ -31,7 +34,20 @@ void GameView::Start() {
     InitViewController();
 }
 
-void GameView::Update() { GameViewController::Instance().SelectEmojiToBoom(); }
+void GameView::Update() {
+    GameViewController& game = GameViewController::Instance();
+    game.SelectEmojiToBoom();
+    // Keys play only while nothing covers the game screen, as pointer presses do.
+    if (KWGameUtil::WindowManager::OpenViewNames() != std::vector<std::string>{ViewName::GAME_VIEW}) return;
+    if (Input::GetKeyDown(Key::Cancel)) {
+        ViewController::ShowNormalView(ViewName::SETTING_VIEW);
+        return;
+    }
+    if (game.IsGameOver()) return;
+    const int direction = int(Input::GetKey(Key::Right)) - int(Input::GetKey(Key::Left));
+    if (direction) game.OnKeyMove(float(direction) * PlayRules::KEY_MOVE_SPEED * Time::DeltaTime());
+    if (Input::GetKeyDown(Key::Submit)) game.OnReleaseMouse();
+}
 
 void GameView::InitButtons() {
     if (mSettingButton)

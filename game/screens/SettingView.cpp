@@ -1,10 +1,12 @@
 #include "game/screens/SettingView.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Input.h"
 #include "engine/data/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
+#include "framework/ui/WindowManager.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
@@ -27,6 +29,14 @@ FACEFALL_COMPONENT(SettingView) {
 void SettingView::Start() {
     InitButtons();
     InitCreditText();
+}
+
+void SettingView::Update() {
+    // The back key closes the screen like its close button, when it is the screen on top.
+    if (engine::Input::GetKeyDown(engine::Key::Cancel) &&
+        KWGameUtil::WindowManager::OpenViewNames() ==
+            std::vector<std::string>{ViewName::GAME_VIEW, ViewName::SETTING_VIEW})
+        ViewController::CloseView(ViewName::SETTING_VIEW, nullptr);
 }
 
 void SettingView::InitButtons() {

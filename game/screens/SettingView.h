@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen, opened by the game screen's settings button: switches music and
 // sound together, restarts the game, or closes. It does not show the switches' state.
-// It also carries the credit line of the emoji art.
+// It also carries the credit line of the emoji art. The back key closes it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -33,6 +33,7 @@ public:
     void OnTos() {}
 
     void Start() override;
+    void Update() override;
 
 private:
     void InitButtons();

@@ -25,6 +25,22 @@ TEST(Script, ReadsCommandsAndNumbers) {
     EXPECT_EQ(commands[5].text[0], "out dir/s.json");
 }
 
+TEST(Script, ReadsARecordingsSeedFramesKeysAndFingers) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript("# a recording\nseed 18446744073709551615\nframe 0.016713\npress submit\n"
+                            "release cancel\ndown 10.5 20.25 3\nup 10.5 20.25\n",
+                            commands, error))
+        << error;
+    EXPECT_EQ(ScriptSeed(commands), 18446744073709551615ull) << "exact, past a double's 53 bits";
+    EXPECT_EQ(commands[1].numbers[0], 0.016713);
+    EXPECT_EQ(KeyFromName(commands[2].text[0]), engine::Key::Submit);
+    EXPECT_EQ(commands[4].numbers.size(), 3u);
+    EXPECT_EQ(commands[5].numbers.size(), 2u);
+    ASSERT_TRUE(ParseScript("wait 1\n", commands, error));
+    EXPECT_FALSE(ScriptSeed(commands));
+}
+
 TEST(Script, RefusesBadLinesWithTheirNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"jump 1", "line 1: unknown command \"jump\""},
@@ -41,6 +57,15 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"down 1e300 5", "line 1: a coordinate is at most 1000000 pixels from the origin"},
         {"spawn 3 0 -2e6", "line 1: a coordinate is at most 1000000 pixels from the origin"},
         {"click", "line 1: \"click\" needs an argument"},
+        {"frame -0.1", "line 1: \"frame\" needs a duration of 0 to 86400 s (24 h)"},
+        {"down 1 2 3 4", "line 1: \"down\" takes 2 or 3 numbers"},
+        {"up 1 2 10", "line 1: a pointer is a whole number from 0 to 9"},
+        {"move 1 2 0.5", "line 1: a pointer is a whole number from 0 to 9"},
+        {"press up", "line 1: no key \"up\" (left, right, submit, cancel)"},
+        {"release", "line 1: \"release\" needs an argument"},
+        {"seed -4", "line 1: \"seed\" needs a whole number, not \"-4\""},
+        {"seed 18446744073709551616", "line 1: \"seed\" needs a whole number, not \"18446744073709551616\""},
+        {"wait 1\nseed 3", "line 2: \"seed\" comes before every other command"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(ErrorOf(text), error) << text;
 }

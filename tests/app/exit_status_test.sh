@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: exit_status_test.sh FACEFALL ASSETS WORKDIR
-# A file the game was asked for and could not write gives status 1; a script that cannot be
-# read gives status 2 with a message; a good run gives 0.
+# A file the game was asked for and could not write gives status 1 (a record too); a script
+# that cannot be read, or a recording replayed with another seed, gives status 2 with a
+# message; a good run gives 0.
 set -u
 game=$1 assets=$2 work=$3
 rm -rf "$work"
@@ -28,6 +29,12 @@ expect 1 "--screenshot into a missing folder" --frames 2 --screenshot /nonexiste
 expect 1 "script: state /dev/full" --script state-full.txt
 expect 1 "script: screenshot into a missing folder" --script shot-nodir.txt
 expect 1 "script: screenshot /dev/full" --script shot-full.txt
+expect 1 "--record /dev/full" --frames 2 --record /dev/full
+expect 1 "--record into a folder" --frames 2 --record folder
+printf 'seed 5\nframes 2\n' >seeded.txt
+expect 2 "a recording replayed with another --seed" --seed 6 --script seeded.txt
+grep -q "made with --seed 5" err.txt || { echo "FAIL: no message for a recording's other seed"; failed=1; }
+expect 0 "a recording replayed with its own seed" --seed 5 --script seeded.txt
 expect 2 "--script naming a folder" --script folder
 grep -q "is a directory" err.txt || { echo "FAIL: no message for a script that is a folder"; failed=1; }
 expect 0 "a good script" --script good.txt

@@ -1,9 +1,10 @@
 # The game in a real window under Xvfb: the window opens, the mouse (xdotool) drags and drops
 # the waiting piece, the state dump shows it, and a screenshot of the screen shows the frame;
 # launches play the music from the start (SDL's disk audio driver records it), deal from a
-# new seed each time and keep the console quiet without a sound card. Skip where Xvfb cannot
-# start. Not run under the sanitizers (Mesa's drivers are not instrumented).
-foreach(t window launch)
+# new seed each time and keep the console quiet without a sound card; a game played with the
+# mouse and the keyboard is recorded and replays headless to the same state. Skip where Xvfb
+# cannot start. Not run under the sanitizers (Mesa's drivers are not instrumented).
+foreach(t window launch replay)
   add_test(NAME app.${t}
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/${t}_test.sh $<TARGET_FILE:facefall> ${CMAKE_BINARY_DIR}/assets
                    ${CMAKE_CURRENT_BINARY_DIR}/${t}_test)

@@ -3,11 +3,8 @@
 # Starts Xvfb, opens the game window, drops the waiting piece with the mouse (xdotool) as a
 # player would, and checks the drop in the game's state dump and the frame in a screenshot
 # of the screen. Exit 77: skipped.
-set -u
 game=$1 assets=$2 work=$3
-mkdir -p "$work"
-skip() { echo "SKIP: $*"; exit 77; }
-command -v xwd >/dev/null || skip "xwd is not installed"
+command -v xwd >/dev/null || { echo "SKIP: xwd is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb.sh"
 export SDL_AUDIODRIVER=dummy # the music plays at launch: not out loud on a developer's machine
 

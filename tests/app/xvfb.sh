@@ -1,5 +1,10 @@
-# Sourced by the window tests: starts Xvfb on a free display and exports DISPLAY, or skips
-# (exit 77). Stops it, and the game if $game_pid is set, when the test exits.
+# Sourced by the window tests, with $work set: makes $work, starts Xvfb on a free display and
+# exports DISPLAY, or skips (exit 77). Stops it, and the game if $game_pid is set, when the
+# test exits. Gives the tests skip and fail.
+set -u
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; exit 1; }
+mkdir -p "$work"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/setup installs it)"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
 

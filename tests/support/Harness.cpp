@@ -43,6 +43,7 @@ bool Harness::RunUntil(const std::function<bool()>& pred, int maxFrames) {
     return pred();
 }
 
+void Harness::Key(engine::Key key, bool down) { engine_->input().Queue(engine::KeyEvent{key, down}); }
 void Harness::Down(float x, float y, int id) { engine_->input().Queue({id, engine::PointerAction::Down, {x, y}}); }
 void Harness::Move(float x, float y, int id) { engine_->input().Queue({id, engine::PointerAction::Move, {x, y}}); }
 void Harness::Up(float x, float y, int id) { engine_->input().Queue({id, engine::PointerAction::Up, {x, y}}); }

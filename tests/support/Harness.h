@@ -47,6 +47,8 @@ public:
     void Up(float x, float y, int id = 0);
     /// Down, one frame, up, one frame.
     void Tap(float x, float y, int id = 0);
+    /// A key of a keyboard or gamepad goes down or up; takes effect in the next frame.
+    void Key(engine::Key key, bool down);
 
 private:
     engine::ManualClock* clock_ = nullptr; // owned by the engine
