@@ -57,8 +57,9 @@ void SoundController::StopGameBgMusic() {
 
 int SoundController::PlaySound(const std::string& soundName, bool loop, float volume, bool ignoreDup) {
     if (!Settings().IsSoundOn()) return -1;
-    if (playedCues.size() >= MAX_RECORDED_CUES) playedCues.erase(playedCues.begin());
-    playedCues.push_back(soundName);
+    std::vector<std::string>& played = Instance().playedCues;
+    if (played.size() >= MAX_RECORDED_CUES) played.erase(played.begin());
+    played.push_back(soundName);
     return HQSound::PlaySound(soundName, loop, volume, ignoreDup);
 }
 
@@ -74,6 +75,6 @@ int SoundController::PlayDropHeart() { return PlaySound(DropHeart); }
 
 std::vector<std::string> SoundController::TakePlayedCues() {
     std::vector<std::string> out;
-    out.swap(playedCues);
+    out.swap(Instance().playedCues);
     return out;
 }

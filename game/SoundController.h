@@ -60,8 +60,8 @@ public:
 
 private:
     friend class KWGameUtil::Singleton<SoundController>;
-    static inline std::vector<std::string> playedCues;
     SoundController() = default;
+    std::vector<std::string> playedCues;
 
     /// The sound-effect play while the sound switch is on; -1 and nothing played when off.
     static int PlaySound(const std::string& soundName, bool loop = false, float volume = 1.0f, bool ignoreDup = false);

@@ -1,5 +1,7 @@
 #include "engine/assets/SpriteAtlasManager.h"
 
+#include "engine/core/EngineLocal.h"
+
 #include <map>
 #include <vector>
 
@@ -12,10 +14,12 @@ struct State {
     std::map<std::string, std::weak_ptr<SpriteAtlas>, std::less<>> bound;
 };
 
-State& TheState() {
-    static State s;
-    return s;
-}
+// The running engine's; shared, so an answer that comes after its engine has gone binds nothing.
+const EngineLocal<std::shared_ptr<State>> gState(+[] {
+    return std::make_shared<std::shared_ptr<State>>(std::make_shared<State>());
+});
+
+State& TheState() { return *gState.get(); }
 
 } // namespace
 
@@ -56,13 +60,15 @@ bool SpriteAtlasManager::RequestAtlas(const std::string& atlasName, const AtlasC
     for (auto& [id, listener] : listeners) {
         if (pending->done) break;
         auto answered = std::make_shared<bool>(false);
-        listener(atlasName, [pending, answered](std::shared_ptr<SpriteAtlas> atlas) {
+        std::weak_ptr<State> state = gState.get();
+        listener(atlasName, [pending, answered, state](std::shared_ptr<SpriteAtlas> atlas) {
             if (*answered || pending->done) return;
             *answered = true;
             --pending->outstanding;
             if (!atlas && pending->outstanding > 0) return;
             pending->done = true;
-            if (atlas) TheState().bound[pending->name] = atlas;
+            if (atlas)
+                if (auto s = state.lock()) s->bound[pending->name] = atlas;
             if (pending->callback) pending->callback(std::move(atlas));
         });
     }
@@ -75,12 +81,6 @@ std::shared_ptr<Sprite> SpriteAtlasManager::RequestSprite(const std::string& atl
         if (a) sprite = a->GetSprite(spriteName);
     });
     return sprite;
-}
-
-void SpriteAtlasManager::Reset() {
-    State& s = TheState();
-    s.listeners.clear();
-    s.bound.clear();
 }
 
 } // namespace engine

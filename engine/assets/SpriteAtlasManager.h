@@ -7,7 +7,7 @@
 //   SpriteAtlasManager::RequestAtlas("Faces", [](std::shared_ptr<SpriteAtlas> a) { ... });
 //
 // Main thread only. Atlases answered once are remembered (weakly) and served without asking
-// again while someone still holds them.
+// again while someone still holds them. Listeners and bound atlases are the running engine's.
 
 #include "engine/assets/SpriteAtlas.h"
 
@@ -34,8 +34,6 @@ public:
     static bool RequestAtlas(const std::string& atlasName, const AtlasCallback& callback);
     /// A sprite out of a late-bound atlas, or nullptr.
     static std::shared_ptr<Sprite> RequestSprite(const std::string& atlasName, const std::string& spriteName);
-    /// Forgets every bound atlas and listener (tests).
-    static void Reset();
 };
 
 } // namespace engine

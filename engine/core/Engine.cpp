@@ -1,16 +1,22 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 namespace {
 Engine* gCurrent = nullptr;
-}
+/// EngineLocal slots numbered so far.
+std::atomic<size_t> gLocalSlots{0};
+} // namespace
 
 double SystemClock::Now() {
     using namespace std::chrono;
@@ -26,6 +32,7 @@ Engine::Engine(EngineConfig config)
     screen_.safeArea = config.screenSafeArea.width > 0 && config.screenSafeArea.height > 0
                            ? config.screenSafeArea
                            : Rect{0, 0, float(config.screenWidth), float(config.screenHeight)};
+    locals_.resize(gLocalSlots.load());
     previous_ = gCurrent;
     gCurrent = this;
     scene_ = std::make_unique<Scene>(*this);
@@ -37,12 +44,47 @@ Engine::~Engine() {
     RunHooks(Phase::Shutdown);
     routines_.reset();
     scene_.reset();
+    // Newest first; a value that reaches another while it goes may make it again, so loop.
+    while (!localOrder_.empty()) {
+        const size_t slot = localOrder_.back();
+        localOrder_.pop_back();
+        std::shared_ptr<void> value = std::move(locals_[slot]);
+        value.reset();
+    }
+    locals_.clear();
     while (!modules_.empty()) modules_.pop_back(); // newest first
     hooks_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }
 
 Engine* Engine::Current() { return gCurrent; }
+
+std::shared_ptr<void>& Engine::LocalValue(size_t slot) {
+    // The slots of statics are all numbered before an engine exists, so the table rarely
+    // grows; values of different types may be made on different threads (each type under
+    // its own lock), so the bookkeeping takes the engine's.
+    std::lock_guard lock(localsMutex_);
+    if (slot >= locals_.size()) locals_.resize(std::max(slot + 1, gLocalSlots.load()));
+    std::shared_ptr<void>& value = locals_[slot];
+    if (!value && std::find(localOrder_.begin(), localOrder_.end(), slot) == localOrder_.end())
+        localOrder_.push_back(slot);
+    return value;
+}
+
+namespace detail {
+size_t NewEngineLocalSlot() { return gLocalSlots++; }
+
+Engine& RunningEngine() {
+    if (!gCurrent) {
+        std::fputs("engine: state of the running engine asked for with no engine running\n", stderr);
+        std::abort();
+    }
+    return *gCurrent;
+}
+
+void* FindEngineLocal(size_t slot) { return RunningEngine().FindLocal(slot); }
+std::shared_ptr<void>& EngineLocalValue(size_t slot) { return RunningEngine().LocalValue(slot); }
+} // namespace detail
 
 Engine::HookId Engine::AddHook(Phase phase, std::function<void()> fn, int order) {
     const HookId id = nextHook_++;

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <typeindex>
 #include <utility>
@@ -95,6 +96,13 @@ public:
         return nullptr;
     }
 
+    /// This engine's value of an EngineLocal slot (engine/core/EngineLocal.h); empty until
+    /// made. Values go, newest first, after the scene and before the modules.
+    std::shared_ptr<void>& LocalValue(size_t slot);
+    /// The value of a slot if made, else nullptr (no lock: the value was made before, and
+    /// each value is reached from one thread at a time).
+    void* FindLocal(size_t slot) const { return slot < locals_.size() ? locals_[slot].get() : nullptr; }
+
     using HookId = int;
     /// Runs fn at the given phase every frame (Physics: every fixed step), in order of `order`
     /// then of registration.
@@ -138,6 +146,9 @@ private:
     };
     std::vector<Hook> hooks_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> modules_;
+    std::vector<std::shared_ptr<void>> locals_; // by slot
+    std::vector<size_t> localOrder_;            // slots in the order their values were first asked for
+    std::mutex localsMutex_;
     HookId nextHook_ = 1;
     Engine* previous_ = nullptr;
 

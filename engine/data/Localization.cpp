@@ -1,6 +1,7 @@
 #include "engine/data/Localization.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/data/CsvTable.h"
 
@@ -25,10 +26,10 @@ struct State {
     bool resolved = false;
 };
 
-State& S() {
-    static State s;
-    return s;
-}
+// The running engine's.
+const EngineLocal<State> gState;
+
+State& S() { return gState.get(); }
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -187,7 +188,5 @@ bool Localization::LoadTable(std::string_view csvText, std::string_view source) 
     s.resolved = false;
     return true;
 }
-
-void Localization::Reset() { S() = State{}; }
 
 } // namespace engine

@@ -7,7 +7,8 @@
 // environment (LANGUAGE's list, LC_ALL, LC_MESSAGES, LANG) the table has, else English. A language matches a
 // column by its full code, ignoring case and "_" versus "-", else by its main part
 // ("en-US" reads "en", "zh" reads the first "zh-..." column). An empty cell falls back to
-// the English column. A term the table does not hold yields nothing. Main thread only.
+// the English column. A term the table does not hold yields nothing. The table and the
+// setting are the running engine's, so a new engine reads the table again. Main thread only.
 
 #include <optional>
 #include <string>
@@ -42,8 +43,6 @@ public:
     /// Uses the table in `csvText` from now on. On a broken table: false, one error line
     /// naming `source`, and the previous table stays.
     static bool LoadTable(std::string_view csvText, std::string_view source = "translations");
-    /// Forgets the table and the setting; the next lookup loads the table from the assets.
-    static void Reset();
 
     /// A locale name from the environment ("zh_CN.UTF-8", "en_US@euro") as a code
     /// ("zh-CN", "en-US"); empty for "C", "POSIX" and empty names.

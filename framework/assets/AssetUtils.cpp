@@ -95,7 +95,7 @@ engine::Ref<engine::GameObject> AssetUtils::AddViewByPrefab(const Prefab& prefab
 }
 
 AssetUtils* AssetUtils::Instance() {
-    if (_instance) return _instance.Get();
+    if (_instance.get()) return _instance->Get();
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) {
         engine::Log::Error("AssetUtils: no engine running");
@@ -133,7 +133,7 @@ void AssetUtils::LoadAssetBundleAsync(const std::vector<std::string>&, const Ass
 
 void AssetUtils::UnloadAssetBundle(const OptString& name) {
     if (!name) return;
-    AssetUtils* self = _instance.Get();
+    AssetUtils* self = _instance->Get();
     if (!self) return;
     auto it = self->assetBundles.find(*name);
     if (it == self->assetBundles.end()) return;

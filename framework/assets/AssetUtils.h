@@ -15,6 +15,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -83,9 +84,6 @@ public:
     /// asset index keeps its entries. Nothing for none, an unknown name or no instance.
     static void UnloadAssetBundle(const OptString& name);
 
-    /// Test hook: forgets the instance (its object goes with the test's scene).
-    static void ResetInstanceForTests() { _instance.Reset(); }
-
 private:
     struct IndexedAsset {
         std::type_index type = typeid(void);
@@ -96,14 +94,15 @@ private:
     /// The indexed asset of that name and type; nullptr when missing or of another type.
     template <class T>
     static std::shared_ptr<T> GetAsset(const std::string& assetName, const OptString& /*assetBundleName*/ = {}) {
-        AssetUtils* self = _instance.Get();
+        AssetUtils* self = _instance->Get();
         if (!self) return nullptr;
         auto it = self->assets.find(assetName);
         if (it == self->assets.end() || it->second.type != std::type_index(typeid(T))) return nullptr;
         return std::static_pointer_cast<T>(it->second.asset);
     }
 
-    static inline engine::Ref<AssetUtils> _instance;
+    /// The running engine's instance.
+    static inline const engine::EngineLocal<engine::Ref<AssetUtils>> _instance;
     std::map<std::string, std::shared_ptr<engine::AssetBundle>> assetBundles;
     std::map<std::string, IndexedAsset> assets;
 };

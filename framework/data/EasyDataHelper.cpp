@@ -11,6 +11,4 @@ engine::SaveFile& EasyDataHelper::GetSaveFile() {
 
 bool EasyDataHelper::SaveAllToFile() { return GetSaveFile().Flush(); }
 
-void EasyDataHelper::Reload() { _saveDatafile = std::make_unique<engine::SaveFile>(); }
-
 } // namespace KWGameUtil

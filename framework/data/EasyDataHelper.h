@@ -1,6 +1,7 @@
 #pragma once
-// Owner of the one save file the player data records share. Created on first use, which
-// reads the device's file into memory; every later load and save of the run uses that copy.
+// Owner of the one save file the player data records share. Created on first use in a run
+// (an engine), which reads the device's file into memory; every later load and save of the
+// run uses that copy.
 
 #include "engine/data/SaveFile.h"
 #include "framework/util/Singleton.h"
@@ -15,9 +16,6 @@ public:
     engine::SaveFile& GetSaveFile();
     /// Writes the whole in-memory store to the device's file. False if the write failed.
     bool SaveAllToFile();
-    /// Drops the in-memory copy and reads the device's file again, from the save folder set
-    /// now. For tests that start a fresh run; the game reads the file once per run.
-    void Reload();
 
 private:
     friend class Singleton<EasyDataHelper>;

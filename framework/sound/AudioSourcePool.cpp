@@ -97,7 +97,7 @@ void AudioSourcePool::Dispose2D(engine::AudioSource* s) {
     if (!Usable(s)) return;
     ResetAudioSource(s);
     s->SetEnabled(false);
-    mItems.emplace_back(s, Now());
+    mItems->emplace_back(s, Now());
 }
 
 void AudioSourcePool::Dispose3D(engine::AudioSource* s) {
@@ -105,7 +105,7 @@ void AudioSourcePool::Dispose3D(engine::AudioSource* s) {
     ResetAudioSource(s);
     s->SetEnabled(false);
     s->gameObject().SetActive(false);
-    m3DItems.emplace_back(s, Now());
+    m3DItems->emplace_back(s, Now());
 }
 
 void AudioSourcePool::Update() {

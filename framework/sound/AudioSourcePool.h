@@ -6,6 +6,7 @@
 // out. Main thread only.
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -49,9 +50,10 @@ private:
     static engine::AudioSource* TakeLast(std::vector<Item>& items);
 
     static constexpr float DELETE_TIME = 30.0f;
-    static inline std::vector<Item> mItems;
-    static inline std::vector<Item> m3DItems;
-    static inline int mToDeleteCount = 0;
+    // Of the running engine; empty in a new one.
+    static inline const engine::EngineLocal<std::vector<Item>> mItems;
+    static inline const engine::EngineLocal<std::vector<Item>> m3DItems;
+    static inline const engine::EngineLocal<int> mToDeleteCount{0};
 };
 
 } // namespace KWGameUtil

@@ -12,14 +12,14 @@ constexpr const char* SOUND_FOLDER = "Sounds";
 }
 
 std::shared_ptr<engine::AudioClip> HQSound::GetAudioClip(const std::string& soundName) {
-    if (auto it = audioClips.find(soundName); it != audioClips.end()) return it->second;
+    if (auto it = audioClips->find(soundName); it != audioClips->end()) return it->second;
     auto clip = AssetUtils::Get<engine::AudioClip>(soundName, std::string(SOUND_FOLDER));
-    audioClips.emplace(soundName, clip);
+    audioClips->emplace(soundName, clip);
     return clip;
 }
 
 void HQSound::PreloadAudioClip(const std::string& soundName) {
-    if (!audioClips.contains(soundName)) GetAudioClip(soundName);
+    if (!audioClips->contains(soundName)) GetAudioClip(soundName);
 }
 
 void HQSound::setMute(bool mute) { SetGlobalVolume(mute ? 0.f : 1.f); }

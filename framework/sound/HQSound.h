@@ -11,6 +11,7 @@
 // Note: call the volume overload of PlaySound with a float (1.0f); a double literal is
 // ambiguous with the loop overload.
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Math.h"
 #include "framework/sound/SoundManager.h"
 
@@ -70,9 +71,6 @@ public:
     static void SetSingleAudioVolume(int audioID, float volume);
     /// Releases every audio and forgets them.
     static void ResetSound();
-    /// Empties the clip cache, misses included. The game never does (a run keeps what it
-    /// loaded); tests that change the asset folder start from nothing with it.
-    static void ForgetClipsForTest() { audioClips.clear(); }
 
     void OnApplicationPause(bool paused) override;
 
@@ -83,7 +81,8 @@ private:
     /// Resumes music and unmutes, or pauses music and mutes.
     static void SetPlayable(bool playable);
 
-    static inline std::map<std::string, std::shared_ptr<engine::AudioClip>> audioClips;
+    /// Clips by name, misses included, of the running engine (a run keeps what it loaded).
+    static inline const engine::EngineLocal<std::map<std::string, std::shared_ptr<engine::AudioClip>>> audioClips;
 };
 
 } // namespace KWGameUtil

@@ -11,37 +11,33 @@
 
 namespace KWGameUtil {
 
-bool SoundManager::IgnoreDuplicateMusic = false;
-bool SoundManager::IgnoreDuplicateSounds = false;
-bool SoundManager::IgnoreDuplicateUISounds = false;
-
 void SoundManager::SetGlobalVolume(float v) {
-    globalVolume_ = std::clamp(v, 0.f, 1.f);
+    S().globalVolume = std::clamp(v, 0.f, 1.f);
     ApplyVolumes();
 }
 void SoundManager::SetGlobalMusicVolume(float v) {
-    globalMusicVolume_ = std::clamp(v, 0.f, 1.f);
+    S().globalMusicVolume = std::clamp(v, 0.f, 1.f);
     ApplyVolumes();
 }
 void SoundManager::SetGlobalSoundsVolume(float v) {
-    globalSoundsVolume_ = std::clamp(v, 0.f, 1.f);
+    S().globalSoundsVolume = std::clamp(v, 0.f, 1.f);
     ApplyVolumes();
 }
 
 void SoundManager::ApplyVolumes() {
     // Heard from the next mix on, not a frame later.
-    for (AudioMap* m : {&music_, &sounds_, &uiSounds_})
+    for (AudioMap* m : {&S().music, &S().sounds, &S().uiSounds})
         for (auto& [id, a] : *m) a->Update(0);
 }
 
 SoundManager::AudioMap& SoundManager::Map(Audio::AudioType type) {
     switch (type) {
     case Audio::AudioType::Music:
-        return music_;
+        return S().music;
     case Audio::AudioType::Sound:
-        return sounds_;
+        return S().sounds;
     default:
-        return uiSounds_;
+        return S().uiSounds;
     }
 }
 
@@ -76,7 +72,7 @@ int SoundManager::PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volum
 int SoundManager::PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volume, bool loop, bool persist,
                             float fadeInSeconds, float fadeOutSeconds, float atTime) {
     if (IgnoreDuplicateMusic && clip)
-        if (Audio* dup = FindByClip(music_, clip)) return dup->AudioID();
+        if (Audio* dup = FindByClip(S().music, clip)) return dup->AudioID();
     StopAllMusic();
     return Start(Audio::AudioType::Music, std::move(clip), loop, persist, volume, fadeInSeconds, fadeOutSeconds, atTime,
                  std::nullopt);
@@ -85,25 +81,25 @@ int SoundManager::PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volum
 int SoundManager::PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, bool loop,
                             std::optional<engine::Vec3> position, bool ignoreDuplicate) {
     if ((ignoreDuplicate || IgnoreDuplicateSounds) && clip)
-        if (Audio* dup = FindByClip(sounds_, clip)) return dup->AudioID();
+        if (Audio* dup = FindByClip(S().sounds, clip)) return dup->AudioID();
     return Start(Audio::AudioType::Sound, std::move(clip), loop, false, volume, 0, 0, 0, position);
 }
 
 int SoundManager::PlayUISound(std::shared_ptr<engine::AudioClip> clip, float volume) {
     if (IgnoreDuplicateUISounds && clip)
-        if (Audio* dup = FindByClip(uiSounds_, clip)) return dup->AudioID();
+        if (Audio* dup = FindByClip(S().uiSounds, clip)) return dup->AudioID();
     return Start(Audio::AudioType::UISound, std::move(clip), false, false, volume, 0, 0, 0, std::nullopt);
 }
 
 Audio* SoundManager::GetAudio(int id) {
-    if (Audio* a = Find(music_, id)) return a;
-    if (Audio* a = Find(sounds_, id)) return a;
-    return Find(uiSounds_, id);
+    if (Audio* a = Find(S().music, id)) return a;
+    if (Audio* a = Find(S().sounds, id)) return a;
+    return Find(S().uiSounds, id);
 }
-Audio* SoundManager::GetMusicAudio(int id) { return Find(music_, id); }
-Audio* SoundManager::GetSoundAudio(int id) { return Find(sounds_, id); }
-Audio* SoundManager::GetUISoundAudio(int id) { return Find(uiSounds_, id); }
-size_t SoundManager::AudioCount() { return music_.size() + sounds_.size() + uiSounds_.size(); }
+Audio* SoundManager::GetMusicAudio(int id) { return Find(S().music, id); }
+Audio* SoundManager::GetSoundAudio(int id) { return Find(S().sounds, id); }
+Audio* SoundManager::GetUISoundAudio(int id) { return Find(S().uiSounds, id); }
+size_t SoundManager::AudioCount() { return S().music.size() + S().sounds.size() + S().uiSounds.size(); }
 
 void SoundManager::StopAll() {
     StopAllMusic();
@@ -111,37 +107,37 @@ void SoundManager::StopAll() {
     StopAllUISounds();
 }
 void SoundManager::StopAllMusic() {
-    for (auto& [id, a] : music_) a->Stop();
+    for (auto& [id, a] : S().music) a->Stop();
 }
 void SoundManager::StopAllSounds() {
-    for (auto& [id, a] : sounds_) a->Stop();
+    for (auto& [id, a] : S().sounds) a->Stop();
 }
 void SoundManager::StopAllUISounds() {
-    for (auto& [id, a] : uiSounds_) a->Stop();
+    for (auto& [id, a] : S().uiSounds) a->Stop();
 }
 void SoundManager::PauseAll() {
     PauseAllMusic();
     PauseAllSounds();
 }
 void SoundManager::PauseAllMusic() {
-    for (auto& [id, a] : music_) a->Pause();
+    for (auto& [id, a] : S().music) a->Pause();
 }
 void SoundManager::PauseAllSounds() {
-    for (auto& [id, a] : sounds_) a->Pause();
+    for (auto& [id, a] : S().sounds) a->Pause();
 }
 void SoundManager::ResumeAll() {
     ResumeAllMusic();
     ResumeAllSounds();
 }
 void SoundManager::ResumeAllMusic() {
-    for (auto& [id, a] : music_) a->Resume();
+    for (auto& [id, a] : S().music) a->Resume();
 }
 void SoundManager::ResumeAllSounds() {
-    for (auto& [id, a] : sounds_) a->Resume();
+    for (auto& [id, a] : S().sounds) a->Resume();
 }
 
 void SoundManager::ReleaseAll() {
-    for (AudioMap* m : {&music_, &sounds_, &uiSounds_}) {
+    for (AudioMap* m : {&S().music, &S().sounds, &S().uiSounds}) {
         AudioMap doomed = std::move(*m);
         m->clear();
         for (auto& [id, a] : doomed) a->Release();
@@ -150,7 +146,7 @@ void SoundManager::ReleaseAll() {
 
 void SoundManager::Step(float dt) {
     AudioSourcePool::Update();
-    for (AudioMap* m : {&music_, &sounds_, &uiSounds_}) {
+    for (AudioMap* m : {&S().music, &S().sounds, &S().uiSounds}) {
         std::vector<int> done;
         for (auto& [id, a] : *m) {
             a->Update(dt);
@@ -174,7 +170,7 @@ void SoundManager::Update() {
 
 void SoundManager::OnDestroy() {
     // Sources on this object go with it; the audios that played on them are over.
-    if (instance.Get() == this || !instance) ReleaseAll();
+    if (instance->Get() == this || !instance.get()) ReleaseAll();
 }
 
 FACEFALL_COMPONENT(SoundManager) {}

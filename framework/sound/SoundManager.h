@@ -24,18 +24,19 @@ public:
     /// Fade-in and fade-out of music started without explicit times, in seconds.
     static constexpr float MUSIC_FADE_SECONDS = 1.0f;
 
-    static float GlobalVolume() { return globalVolume_; }
+    static float GlobalVolume() { return S().globalVolume; }
     static void SetGlobalVolume(float v);
-    static float GlobalMusicVolume() { return globalMusicVolume_; }
+    static float GlobalMusicVolume() { return S().globalMusicVolume; }
     static void SetGlobalMusicVolume(float v);
-    static float GlobalSoundsVolume() { return globalSoundsVolume_; }
+    static float GlobalSoundsVolume() { return S().globalSoundsVolume; }
     static void SetGlobalSoundsVolume(float v);
 
+    // Each of the running engine, false in a new one.
     /// When set, playing music whose clip is already registered returns that audio's ID.
-    static bool IgnoreDuplicateMusic;
+    static inline const engine::EngineLocal<bool> IgnoreDuplicateMusic{false};
     /// When set, every sound play ignores duplicates.
-    static bool IgnoreDuplicateSounds;
-    static bool IgnoreDuplicateUISounds;
+    static inline const engine::EngineLocal<bool> IgnoreDuplicateSounds{false};
+    static inline const engine::EngineLocal<bool> IgnoreDuplicateUISounds{false};
 
     /// Stops all music (each over its own fade-out), then plays the clip fading in over
     /// MUSIC_FADE_SECONDS from `atTime` seconds in. A missing clip logs an error; the ID
@@ -87,12 +88,17 @@ private:
                      float volume, float fadeIn, float fadeOut, float atTime, std::optional<engine::Vec3> position);
     static void ApplyVolumes();
 
-    static inline AudioMap music_;
-    static inline AudioMap sounds_;
-    static inline AudioMap uiSounds_;
-    static inline float globalVolume_ = 1;
-    static inline float globalMusicVolume_ = 1;
-    static inline float globalSoundsVolume_ = 1;
+    /// The audios and volumes of the running engine.
+    struct State {
+        AudioMap music;
+        AudioMap sounds;
+        AudioMap uiSounds;
+        float globalVolume = 1;
+        float globalMusicVolume = 1;
+        float globalSoundsVolume = 1;
+    };
+    static State& S() { return state_.get(); }
+    static inline const engine::EngineLocal<State> state_;
 };
 
 } // namespace KWGameUtil

@@ -33,7 +33,7 @@ Ref<GameObject> ViewController::ShowPopUpView(const std::string& viewName) {
 }
 
 Ref<GameObject> ViewController::ShowView(const std::string& viewName, int distance) {
-    std::set<std::string>& names = mLayerViews[distance];
+    std::set<std::string>& names = mLayerViews.get()[distance];
     LoadView(viewName);
     Ref<GameObject> go = WindowManager::ShowView(viewName, distance);
     if (go) names.insert(viewName);
@@ -41,9 +41,9 @@ Ref<GameObject> ViewController::ShowView(const std::string& viewName, int distan
 }
 
 std::shared_ptr<engine::ObjectTemplate> ViewController::LoadView(const std::string& viewName) {
-    if (auto it = mViewPrefabs.find(viewName); it != mViewPrefabs.end()) return it->second;
+    if (auto it = mViewPrefabs->find(viewName); it != mViewPrefabs->end()) return it->second;
     auto prefab = AssetUtils::GetPrefabView(viewName, true);
-    mViewPrefabs[viewName] = prefab;
+    mViewPrefabs.get()[viewName] = prefab;
     return prefab;
 }
 
@@ -72,7 +72,7 @@ void ViewController::CloseView(const std::string& viewName, std::function<void()
 }
 
 void ViewController::CloseViewInternal(const std::string& viewName) {
-    for (auto& [layer, names] : mLayerViews) {
+    for (auto& [layer, names] : mLayerViews.get()) {
         if (names.erase(viewName)) break;
     }
     WindowManager::CloseView(viewName);
@@ -95,13 +95,8 @@ void ViewController::SetPopupWindowCanvas(int layer) {
 }
 
 std::set<std::string> ViewController::LayerViews(int layer) {
-    auto it = mLayerViews.find(layer);
-    return it == mLayerViews.end() ? std::set<std::string>{} : it->second;
-}
-
-void ViewController::ResetForTests() {
-    mViewPrefabs.clear();
-    mLayerViews.clear();
+    auto it = mLayerViews->find(layer);
+    return it == mLayerViews->end() ? std::set<std::string>{} : it->second;
 }
 
 } // namespace KWGameUtil

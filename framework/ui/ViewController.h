@@ -1,8 +1,8 @@
 #pragma once
 // The game's entry point for screens: shows a screen by name on a layer (a window of the
 // WindowManager at that distance), closes it by name once its closing tweens have run, and
-// keeps which names are open on which layer. All state and operations are static; main
-// thread only.
+// keeps which names are open on which layer. All operations are static; the state is the
+// running engine's. Main thread only.
 //
 //   ViewController::ShowNormalView(ViewName::GAME_VIEW);
 //   ViewController::CloseView(ViewName::SETTING_VIEW, nullptr);
@@ -14,6 +14,7 @@
 // A screen none of whose closing sequences reports its end is never closed this way.
 
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -32,7 +33,7 @@ public:
     static constexpr int QV_NORMAL_CANVAS_LAYER = 40;
     static constexpr int QV_POPUP_CANVAS_LAYER = 60;
     /// Reference resolution InitController gives the layer windows.
-    static inline engine::Vec2 StandardResolution{1080, 1920};
+    static inline const engine::EngineLocal<engine::Vec2> StandardResolution{engine::Vec2{1080, 1920}};
 
     /// Sets up the windows of layers 40 and 60: camera-mode canvases at plane distance 100,
     /// sorted by layer, on the UI scene layer, scaled (Expand) to StandardResolution.
@@ -50,8 +51,6 @@ public:
 
     /// The names open on a layer through this controller (empty when the layer was never used).
     static std::set<std::string> LayerViews(int layer);
-    /// Test hook: forgets the template cache and the layer bookkeeping.
-    static void ResetForTests();
 
 private:
     friend class Singleton<ViewController>;
@@ -62,8 +61,10 @@ private:
     static std::shared_ptr<engine::ObjectTemplate> LoadView(const std::string& viewName);
     static void SetPopupWindowCanvas(int layer);
 
-    static inline std::map<std::string, std::shared_ptr<engine::ObjectTemplate>> mViewPrefabs;
-    static inline std::map<int, std::set<std::string>> mLayerViews;
+    // The template cache and the layer bookkeeping of the running engine.
+    static inline const engine::EngineLocal<std::map<std::string, std::shared_ptr<engine::ObjectTemplate>>>
+        mViewPrefabs;
+    static inline const engine::EngineLocal<std::map<int, std::set<std::string>>> mLayerViews;
 };
 
 } // namespace KWGameUtil

@@ -57,15 +57,15 @@ GameObject* WindowManager::CreateCanvas(int distance) {
 }
 
 GameObject* WindowManager::GetWindow(int distance) {
-    auto it = windows.find(distance);
-    if (it != windows.end() && it->second) return it->second.Get();
+    auto it = windows->find(distance);
+    if (it != windows->end() && it->second) return it->second.Get();
     GameObject* window = CreateCanvas(distance);
-    windows[distance] = window;
+    windows.get()[distance] = window;
     return window;
 }
 
 Ref<GameObject> WindowManager::ShowView(const std::string& viewName, int distance) {
-    if (views.count(viewName)) CloseView(viewName);
+    if (views->count(viewName)) CloseView(viewName);
     GameObject* window = GetWindow(distance);
     Prefab prefab = AssetUtils::GetPrefabView(viewName, true);
     if (!prefab) {
@@ -78,7 +78,7 @@ Ref<GameObject> WindowManager::ShowView(const std::string& viewName, int distanc
         engine::Log::Error("WindowManager: view \"" + viewName + "\" could not be copied");
         return {};
     }
-    views[viewName] = go;
+    views.get()[viewName] = go;
     return go;
 }
 
@@ -94,22 +94,22 @@ Ref<GameObject> WindowManager::ShowPopUpView(const std::string& viewName) {
 Ref<GameObject> WindowManager::ShowPopUpWindow(const std::string& viewName) { return ShowPopUpView(viewName); }
 
 Ref<GameObject> WindowManager::GetView(const std::string& viewName) {
-    auto it = views.find(viewName);
-    return it == views.end() ? Ref<GameObject>() : it->second;
+    auto it = views->find(viewName);
+    return it == views->end() ? Ref<GameObject>() : it->second;
 }
 
 std::vector<std::string> WindowManager::OpenViewNames() {
     std::vector<std::string> names;
-    for (auto& [name, go] : views)
+    for (auto& [name, go] : views.get())
         if (go) names.push_back(name);
     return names;
 }
 
 void WindowManager::CloseView(const std::string& name) {
-    auto it = views.find(name);
-    if (it == views.end()) return;
+    auto it = views->find(name);
+    if (it == views->end()) return;
     Ref<GameObject> go = it->second;
-    views.erase(it);
+    views->erase(it);
     DestroyView(go.Get());
 }
 
@@ -117,9 +117,9 @@ void WindowManager::CloseWindow(const std::string& name) { CloseView(name); }
 
 void WindowManager::CloseView(GameObject* go) {
     if (!go) return;
-    for (auto it = views.begin(); it != views.end(); ++it) {
+    for (auto it = views->begin(); it != views->end(); ++it) {
         if (it->second == go) {
-            if (!it->first.empty()) views.erase(it);
+            if (!it->first.empty()) views->erase(it);
             break;
         }
     }
@@ -130,12 +130,12 @@ void WindowManager::CloseWindow(GameObject* go) { CloseView(go); }
 
 void WindowManager::DestroyView(GameObject* go) {
     if (go) engine::Destroy(go);
-    auto it = windows.find(PopUpWindowDistance);
-    if (it != windows.end() && it->second && it->second->transform().childCount() == 1) userInteractionEnabled(true);
+    auto it = windows->find(PopUpWindowDistance);
+    if (it != windows->end() && it->second && it->second->transform().childCount() == 1) userInteractionEnabled(true);
 }
 
 void WindowManager::userInteractionEnabled(bool enabled) {
-    for (auto& [distance, window] : windows) {
+    for (auto& [distance, window] : windows.get()) {
         if (distance == PopUpWindowDistance || !window) continue;
         if (auto* group = window->GetComponent<engine::CanvasGroup>()) {
             group->blocksRaycasts = enabled;
@@ -145,8 +145,8 @@ void WindowManager::userInteractionEnabled(bool enabled) {
 }
 
 void WindowManager::CloseAllViews(int distance) {
-    auto it = windows.find(distance);
-    if (it == windows.end() || !it->second) return;
+    auto it = windows->find(distance);
+    if (it == windows->end() || !it->second) return;
     std::vector<Ref<GameObject>> objects;
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
@@ -159,19 +159,13 @@ void WindowManager::CloseAllViews(int distance) {
 
 void WindowManager::Clear() {
     std::vector<std::string> names;
-    for (auto& [name, go] : views) names.push_back(name);
+    for (auto& [name, go] : views.get()) names.push_back(name);
     for (const std::string& name : names) CloseView(name);
-    auto snapshot = windows;
+    auto snapshot = windows.get();
     for (auto& [distance, window] : snapshot) {
         if (window) engine::Destroy(window.Get());
-        windows.erase(distance);
+        windows->erase(distance);
     }
-}
-
-void WindowManager::ResetForTests() {
-    windows.clear();
-    views.clear();
-    _designResolution = {414, 736};
 }
 
 } // namespace KWGameUtil

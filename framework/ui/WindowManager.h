@@ -1,6 +1,7 @@
 #pragma once
 // The canvases ("windows") views are shown on, one per distance and made on first use, and
-// the registry of open views (at most one instance per name). All static; main thread only.
+// the registry of open views (at most one instance per name). All static, the state of the
+// running engine; main thread only.
 //
 // A window is a root object with, in this order, a Canvas, a CanvasScaler (scale with screen
 // size at the design resolution of the moment it was made), a GraphicRaycaster and a
@@ -11,6 +12,7 @@
 // window is destroyed. Destruction is deferred to the frame's end, so two pop-ups closed in
 // one frame both still count and input stays off.
 
+#include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -60,18 +62,15 @@ public:
     /// Closes every view and destroys every window; the design resolution stays.
     static void Clear();
 
-    /// Test hook: forgets every window and view without destroying anything (their objects
-    /// go with the test's engine) and puts the design resolution back to its default.
-    static void ResetForTests();
-
 private:
     static void DestroyView(engine::GameObject* go);
     static void userInteractionEnabled(bool enabled);
     static engine::GameObject* CreateCanvas(int distance);
 
-    static inline std::map<int, engine::Ref<engine::GameObject>> windows;
-    static inline std::map<std::string, engine::Ref<engine::GameObject>> views;
-    static inline engine::Vec2 _designResolution{414, 736};
+    // Of the running engine: a new engine has no windows and the default resolution.
+    static inline const engine::EngineLocal<std::map<int, engine::Ref<engine::GameObject>>> windows;
+    static inline const engine::EngineLocal<std::map<std::string, engine::Ref<engine::GameObject>>> views;
+    static inline const engine::EngineLocal<engine::Vec2> _designResolution{engine::Vec2{414, 736}};
 };
 
 } // namespace KWGameUtil

@@ -67,10 +67,13 @@ void NumberUnit::InitSuffixes() {
     suffixes = std::move(s);
 }
 
-const std::vector<std::string>* NumberUnit::Suffixes() { return suffixes ? &*suffixes : nullptr; }
+const std::vector<std::string>* NumberUnit::Suffixes() {
+    const auto& s = suffixes.get();
+    return s ? &*s : nullptr;
+}
 
 void NumberUnit::InitNumberUnitModels() {
-    unitList.emplace();
+    unitList->emplace();
     auto asset = engine::Resources::Load<engine::TextAsset>(UNITS_TABLE_PATH);
     if (!asset) {
         engine::Log::Error(std::string("NumberUnit: no units table at \"") + UNITS_TABLE_PATH + "\"");
@@ -96,14 +99,15 @@ void NumberUnit::InitNumberUnitModels() {
                 model.Name = std::string(field);
             }
         }
-        unitList->push_back(std::move(model));
+        unitList.get()->push_back(std::move(model));
     }
 }
 
 std::string NumberUnit::GetNumberUnit(int unit) {
-    if (!unitList) InitNumberUnitModels();
-    if (unit < 0 || unit > static_cast<int>(unitList->size()) - 1) return {};
-    return (*unitList)[static_cast<size_t>(unit)].Name;
+    if (!unitList->has_value()) InitNumberUnitModels();
+    const std::vector<NumberUnitModel>& rows = *unitList.get();
+    if (unit < 0 || unit > static_cast<int>(rows.size()) - 1) return {};
+    return rows[static_cast<size_t>(unit)].Name;
 }
 
 std::string NumberUnit::Minify(double num) {

@@ -1,7 +1,10 @@
 #pragma once
 // Short display texts for numbers: large numbers with a unit suffix ("1.5K", "2.5B",
 // "3dr"), durations ("1h 1m"), percentages, money and grouped counts. Every text uses the
-// invariant culture, whatever the process locale. Main thread only.
+// invariant culture, whatever the process locale. The tables are the running engine's.
+// Main thread only.
+
+#include "engine/core/EngineLocal.h"
 
 #include <optional>
 #include <string>
@@ -21,7 +24,7 @@ public:
     static constexpr int SUFFIX_COUNT = 100;
 
     /// Rows of the units table in file order; empty (nullopt) until InitNumberUnitModels.
-    static inline std::optional<std::vector<NumberUnitModel>> unitList;
+    static inline const engine::EngineLocal<std::optional<std::vector<NumberUnitModel>>> unitList;
 
     /// Builds the 100 suffixes: entry i stands for 10^(3 (i + 1)), "K" ... "T", "aa" ... "dr".
     static void InitSuffixes();
@@ -65,7 +68,7 @@ public:
     static std::string KeepDecimalPoint(float value, int point);
 
 private:
-    static inline std::optional<std::vector<std::string>> suffixes;
+    static inline const engine::EngineLocal<std::optional<std::vector<std::string>>> suffixes;
 };
 
 } // namespace KWGameUtil

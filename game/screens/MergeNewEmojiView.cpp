@@ -79,7 +79,6 @@ void MergeNewEmojiView::OnDestroy() {
 }
 
 void MergeNewEmojiView::InitView() {
-    const int level = emojiIndex;
     Transform& root = transform();
     SetSprite(root, EMOJI_PATH, GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
     const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(level);
@@ -103,7 +102,7 @@ void MergeNewEmojiView::InitButtons() {
         mVideoButton->onClick.AddListener([this] {
             if (answered_) return;
             answered_ = true;
-            const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(emojiIndex);
+            const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(level);
             GameViewController::Instance().GrantTool(reward.kind, reward.count);
             ViewController::CloseView(ViewName::MERGE_NEW_EMOJI_VIEW, nullptr);
         });

@@ -1,10 +1,12 @@
 #pragma once
 // The celebration screen for a merge that reaches level 9 or more. The opener sets
-// `emojiIndex` just before showing it. Shows the new face before a spinning light and a tip
+// `emojiIndex` just before showing it; the screen takes it as its own `level` when it is
+// made, so later changes reach only the screens shown after them. Shows the new face before a spinning light and a tip
 // line with the share of players who get this far; levels 9 and 10 offer two hearts or two
 // bombs through the video button, higher levels show the current score instead.
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -15,8 +17,12 @@ class TextLabel;
 
 class MergeNewEmojiView : public engine::Component {
 public:
-    /// The level the screen shows; read when the screen starts and when the reward is taken.
-    static inline int emojiIndex = 0;
+    /// The level of the next screen shown (the running engine's; 0 in a new engine).
+    static inline const engine::EngineLocal<int> emojiIndex{0};
+    /// The level this screen shows, read when it starts and when the reward is taken:
+    /// `emojiIndex` as it was when the screen was made, or what the opener sets on the
+    /// instance that showing returned, before the screen starts.
+    int level = 0;
 
     // Children found by path under the screen's root.
     static constexpr const char* EMOJI_PATH = "Content/TitleAndEmoji/Emoji";
@@ -46,6 +52,7 @@ public:
     /// 100 − 6.25 × (level − 5) rounded to the nearest integer, halves to the even one.
     static int PercentFor(int level);
 
+    void Awake() override { level = emojiIndex; }
     void Start() override;
     void OnDestroy() override;
 
@@ -54,7 +61,7 @@ private:
     void InitButtons();
     void InitSpin();
     void InitTipText();
-    int GetPercent() const { return PercentFor(emojiIndex); }
+    int GetPercent() const { return PercentFor(level); }
 
     /// Set by the first press of either button, so a second press while the screen plays its
     /// closing tweens cannot grant the reward twice.

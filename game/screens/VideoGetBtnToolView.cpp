@@ -29,9 +29,9 @@ void VideoGetBtnToolView::Start() {
 void VideoGetBtnToolView::InitBtnImage() {
     if (!mBtnImage) return;
     // Any other value keeps the template's picture.
-    if (btnType == BtnType::Heart)
+    if (kind == BtnType::Heart)
         mBtnImage->sprite = Resources::Load<Sprite>(HEART_SPRITE);
-    else if (btnType == BtnType::Boom)
+    else if (kind == BtnType::Boom)
         mBtnImage->sprite = Resources::Load<Sprite>(BOOM_SPRITE);
 }
 
@@ -46,7 +46,7 @@ void VideoGetBtnToolView::InitButtons() {
         mVideoButton->onClick.AddListener([this] {
             if (answered_) return;
             answered_ = true;
-            GameViewController::Instance().GrantTool(btnType, PlayRules::VIDEO_REWARD_COUNT);
+            GameViewController::Instance().GrantTool(kind, PlayRules::VIDEO_REWARD_COUNT);
             ViewController::CloseView(ViewName::VIDEO_REWARD_BTN_TOOL_VIEW, nullptr);
         });
 }

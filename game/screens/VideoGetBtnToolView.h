@@ -1,10 +1,12 @@
 #pragma once
 // The tool reward screen: offers one more bomb or heart. The opener sets `btnType` just
-// before showing it; the screen shows that tool's picture. The video button grants one of
+// before showing it; the screen takes it as its own `kind` when it is made and shows that
+// tool's picture. The video button grants one of
 // that tool at once (saved, both count labels refreshed) and closes; the close button only
 // closes. A grant does not arm the tool.
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "game/screens/BtnType.h"
 
@@ -18,14 +20,19 @@ public:
     static constexpr const char* BOOM_SPRITE = "Images/Buttons/boom_btn";
     static constexpr const char* HEART_SPRITE = "Images/Buttons/heart_btn";
 
-    /// Which tool the screen offers; read when it starts and again at the video button's click.
-    static inline KWGameUtil::BtnType btnType = KWGameUtil::BtnType::Boom;
+    /// The tool the next screen shown offers (the running engine's; Boom in a new engine).
+    static inline const engine::EngineLocal<KWGameUtil::BtnType> btnType{KWGameUtil::BtnType::Boom};
+    /// The tool this screen offers, read when it starts and again at the video button's
+    /// click: `btnType` as it was when the screen was made, or what the opener sets on the
+    /// instance that showing returned, before the screen starts.
+    KWGameUtil::BtnType kind = KWGameUtil::BtnType::Boom;
 
     engine::Ref<engine::Button> mCloseButton;
     engine::Ref<engine::Button> mVideoButton;
     /// The tool's picture.
     engine::Ref<engine::Image> mBtnImage;
 
+    void Awake() override { kind = btnType; }
     void Start() override;
 
 private:

@@ -1,6 +1,5 @@
 #include "game/SoundController.h"
 
-#include "framework/data/EasyDataHelper.h"
 #include "framework/sound/SoundFixture.h"
 #include "game/UserDataController.h"
 
@@ -17,7 +16,6 @@ namespace {
 struct SoundControllerTest : facefall::test::SoundTest {
     SoundControllerTest() {
         engine::SaveFile::SetDefaultDirectory(saves.str());
-        KWGameUtil::EasyDataHelper::Instance().Reload();
         UserDataController::Instance().InitController();
         for (const char* cue : {"button_tap", "merge", "merge_watermelon", "drop", "drop_heart", "boom"})
             WriteCue(cue, 0.1);

@@ -1,35 +1,40 @@
 #include "game/UserDataController.h"
 
 #include "engine/data/TempDir.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 using engine::SaveFile;
+using facefall::test::Harness;
 using facefall::test::LogCapture;
 using facefall::test::TempDir;
-using KWGameUtil::EasyDataHelper;
 
 namespace {
 
-// Each test is a fresh run: its own save folder, the shared file read anew, records loaded.
+// Each test is a fresh run (an engine): its own save folder, the file read on first use,
+// records loaded.
 class UserData : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveFile::SetDefaultDirectory(dir.str());
-        StartRun();
+        data.InitController();
     }
     void TearDown() override { SaveFile::SetDefaultDirectory(""); }
 
-    /// What a restart of the game does: read the device's file, load the records.
+    /// What a restart of the game does: a new engine, whose controller reads the device's
+    /// file and loads the records. `data` is the first run's controller and is gone then.
     UserDataController& StartRun() {
-        EasyDataHelper::Instance().Reload();
+        run_.reset();
+        run_ = std::make_unique<Harness>();
         UserDataController::Instance().InitController();
         return UserDataController::Instance();
     }
     nlohmann::json FileJson() const { return nlohmann::json::parse(dir.Read("save.json")); }
 
     TempDir dir;
+    std::unique_ptr<Harness> run_ = std::make_unique<Harness>();
     UserDataController& data = UserDataController::Instance();
 };
 
@@ -116,8 +121,8 @@ TEST_F(UserData, RecordsAreKeptAcrossInitAndAFailedWriteIsReported) {
 
     dir.Write("blocker", "");
     SaveFile::SetDefaultDirectory((dir.path() / "blocker").string());
-    EasyDataHelper::Instance().Reload();
+    auto& blocked = StartRun();
     LogCapture log;
-    EXPECT_FALSE(data.Save());
+    EXPECT_FALSE(blocked.Save());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
 }

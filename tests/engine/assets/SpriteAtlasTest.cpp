@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/SpriteAtlasManager.h"
+#include "support/Harness.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -97,7 +98,7 @@ TEST(SpriteAtlas, MalformedAtlasesAreRefused) {
 }
 
 TEST(SpriteAtlasManager, RequestsAreAnsweredByListenersAndBound) {
-    SpriteAtlasManager::Reset();
+    facefall::test::Harness h; // listeners and bound atlases are the engine's
     auto atlas = std::make_shared<SpriteAtlas>();
     std::shared_ptr<SpriteAtlas> got = atlas; // overwritten by every answer
     auto ask = [&](const std::string& name) {
@@ -142,5 +143,4 @@ TEST(SpriteAtlasManager, RequestsAreAnsweredByListenersAndBound) {
     EXPECT_TRUE(ask("Other"));
     EXPECT_FALSE(got); // every listener answered none
     SpriteAtlasManager::RemoveAtlasRequestedListener(none);
-    SpriteAtlasManager::Reset();
 }

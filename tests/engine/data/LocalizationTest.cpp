@@ -1,6 +1,7 @@
 #include "engine/data/Localization.h"
 #include "engine/assets/Resources.h"
 #include "engine/data/TempDir.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@ const char* TABLE = "Key,en,zh-CN,de\n"
                     "Hello,Hello,你好,Hallo\n"
                     "OnlyEnglish,Only,,\n";
 
-// Every test starts with no setting and the environment cleared of locale names.
+// Every test starts with no setting (a fresh engine) and the environment cleared of locale
+// names.
 class Localisation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,15 +26,14 @@ protected:
             if (const char* v = std::getenv(var)) saved_.emplace_back(var, v);
             ::unsetenv(var);
         }
-        Localization::Reset();
     }
     void TearDown() override {
         for (const char* var : VARS) ::unsetenv(var);
         for (auto& [k, v] : saved_) ::setenv(k.c_str(), v.c_str(), 1);
-        Localization::Reset();
     }
     static constexpr const char* VARS[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     std::vector<std::pair<std::string, std::string>> saved_;
+    facefall::test::Harness h;
 };
 
 } // namespace

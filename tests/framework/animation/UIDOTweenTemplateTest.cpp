@@ -129,8 +129,6 @@ TEST(UIDOTweenTemplate, ShowcaseMidSequenceScreenshot) {
     fs::create_directories(folder.Dir() / "Fonts");
     fs::copy_file(FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.ttc",
                   folder.Dir() / "Fonts/NotoSansCJK-Bold.ttc");
-    KWGameUtil::WindowManager::ResetForTests();
-    KWGameUtil::ViewController::ResetForTests();
 
     Harness h;
     auto renderer = Renderer::CreateSoftware(1080, 1920);
@@ -183,6 +181,4 @@ TEST(UIDOTweenTemplate, ShowcaseMidSequenceScreenshot) {
     EXPECT_NEAR(group.g, 0xC0 / 2, 20);
     SDL_FreeSurface(shot);
     EXPECT_EQ(folder.Count(LogLevel::Error), 0) << folder.Problems();
-    KWGameUtil::WindowManager::ResetForTests();
-    KWGameUtil::ViewController::ResetForTests();
 }

@@ -146,7 +146,6 @@ TEST(AssetUtils, AddViewByPrefabPlacesTheCopyAmongItsSiblings) {
 
 TEST(AssetUtils, BundleOperationsLoadNothing) {
     Harness h;
-    AssetUtils::ResetInstanceForTests();
     EXPECT_FALSE(AssetUtils::LoadAssetBundle("emojis"));
     EXPECT_FALSE(AssetUtils::LoadAssetBundle(std::vector<std::string>{"emojis", "views"}));
 
@@ -169,16 +168,13 @@ TEST(AssetUtils, BundleOperationsLoadNothing) {
     EXPECT_EQ(AssetUtils::Instance(), instance);
     EXPECT_EQ(instance->gameObject().Name(), "AssetUtils");
     EXPECT_TRUE(instance->gameObject().IsPersistent());
-    AssetUtils::ResetInstanceForTests();
 }
 
 TEST(AssetUtils, InstanceAdoptsAnObjectOfItsName) {
     Harness h;
-    AssetUtils::ResetInstanceForTests();
     GameObject* existing = GameObject::Create("AssetUtils");
     AssetUtils* instance = AssetUtils::Instance();
     ASSERT_TRUE(instance);
     EXPECT_EQ(&instance->gameObject(), existing);
     EXPECT_TRUE(existing->IsPersistent());
-    AssetUtils::ResetInstanceForTests();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A headless run with an asset folder of small WAV cues under "Sounds/", and the sound
-// manager's shared state cleared before and after.
+// A headless run (so a sound manager with no audios and a clip cache of its own) with an
+// asset folder of small WAV cues under "Sounds/".
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
@@ -29,21 +29,10 @@ protected:
         std::filesystem::create_directories(assets.path() / "Sounds");
         engine::Resources::SetRoot(assets.str());
         engine::Resources::ClearCache();
-        KWGameUtil::HQSound::ForgetClipsForTest();
-        ResetShared();
     }
     ~SoundTest() override {
-        ResetShared();
-        KWGameUtil::HQSound::ForgetClipsForTest();
         engine::Resources::ClearCache();
         engine::Resources::SetRoot(previousRoot);
-    }
-
-    static void ResetShared() {
-        KWGameUtil::HQSound::ResetSound();
-        KWGameUtil::SoundManager::SetGlobalVolume(1);
-        KWGameUtil::SoundManager::SetGlobalMusicVolume(1);
-        KWGameUtil::SoundManager::SetGlobalSoundsVolume(1);
     }
 
     /// Writes Sounds/<name>.wav: a constant level, mono 16-bit at 48 kHz.

@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine with the view framework reset and the resources store pointed at the
-// screen templates of tests/fixtures/views; log lines are captured. An orthographic main
+// A headless engine (so a view framework with no windows or screens) with the resources
+// store pointed at the screen templates of tests/fixtures/views; log lines are captured. An orthographic main
 // camera is made unless asked otherwise.
 
 #include "engine/assets/Resources.h"
@@ -25,8 +25,6 @@ public:
     explicit ViewFixture(CameraKind camera = CameraKind::Orthographic) {
         previousRoot_ = engine::Resources::Root();
         engine::Resources::SetRoot(FACEFALL_SOURCE_DIR "/tests/fixtures/views");
-        KWGameUtil::WindowManager::ResetForTests();
-        KWGameUtil::ViewController::ResetForTests();
         if (camera != CameraKind::None) {
             engine::GameObject* cam = engine::GameObject::Create("Main Camera");
             cam->SetTag("MainCamera");
@@ -34,11 +32,7 @@ public:
             cam->AddComponent<engine::Camera>()->orthographic = camera == CameraKind::Orthographic;
         }
     }
-    ~ViewFixture() {
-        KWGameUtil::WindowManager::ResetForTests();
-        KWGameUtil::ViewController::ResetForTests();
-        engine::Resources::SetRoot(previousRoot_);
-    }
+    ~ViewFixture() { engine::Resources::SetRoot(previousRoot_); }
     ViewFixture(const ViewFixture&) = delete;
     ViewFixture& operator=(const ViewFixture&) = delete;
 

@@ -28,6 +28,7 @@ struct Manager : KWGameUtil::MonoSingleton<Manager> {
 } // namespace
 
 TEST(Singleton, OneInstanceEvenUnderConcurrentFirstAccess) {
+    Harness h;
     std::vector<std::thread> threads;
     std::vector<Counter*> seen(8);
     for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { seen[i] = &Counter::Instance(); });

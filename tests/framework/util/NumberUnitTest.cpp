@@ -3,6 +3,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ namespace {
 class NumberUnitTest : public ::testing::Test {
 protected:
     void SetUp() override { NumberUnit::InitSuffixes(); }
+    facefall::test::Harness h; // the suffixes are the engine's
 };
 } // namespace
 
@@ -212,18 +214,19 @@ TEST(NumberUnitFormat, BinaryNoiseNeverShows) {
 }
 
 TEST(NumberUnitTable, NamesComeFromTheShippedUnitsTableByPosition) {
+    facefall::test::Harness h; // a fresh engine: the table is not loaded yet
     const std::string previousRoot = engine::Resources::Root();
     engine::Resources::SetRoot(FACEFALL_SOURCE_DIR "/assets");
     engine::Resources::ClearCache();
-    NumberUnit::unitList.reset();
+    ASSERT_FALSE(NumberUnit::unitList->has_value());
     EXPECT_EQ(NumberUnit::GetNumberUnit(0), "K");
-    ASSERT_TRUE(NumberUnit::unitList);
-    const int last = static_cast<int>(NumberUnit::unitList->size()) - 1;
-    EXPECT_EQ((*NumberUnit::unitList)[static_cast<size_t>(last)].ID, last);
+    const auto& rows = NumberUnit::unitList.get();
+    ASSERT_TRUE(rows);
+    const int last = static_cast<int>(rows->size()) - 1;
+    EXPECT_EQ((*rows)[static_cast<size_t>(last)].ID, last);
     EXPECT_NE(NumberUnit::GetNumberUnit(last), "");
     EXPECT_EQ(NumberUnit::GetNumberUnit(last + 1), "");
     EXPECT_EQ(NumberUnit::GetNumberUnit(-1), "");
     engine::Resources::SetRoot(previousRoot);
     engine::Resources::ClearCache();
-    NumberUnit::unitList.reset();
 }

@@ -8,6 +8,11 @@
 #include "game/GameState.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
+#include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/VideoGetBtnToolView.h"
+#include "game/screens/ViewName.h"
+
+#include "../tools/ToolDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,39 @@ TEST(StartUp, ShowsTheSavedValuesBeforeTheFirstMove) {
     ASSERT_EQ(state["pieces"].size(), 1u);
     EXPECT_EQ(state["pieces"][0]["level"], 1);
     EXPECT_EQ(state["pieces"][0]["current"], true);
+}
+
+// Every game (every engine) starts from nothing the one before left: no screens or windows,
+// no armed tool, no score, no recorded cues, the screens' arguments at their defaults.
+TEST(StartUp, AGameAfterAnotherStartsClean) {
+    {
+        GameFixture f(facefall::test::WithStocks(1, 1));
+        ASSERT_TRUE(facefall::test::TapGame(f, "HeartButton"));
+        ASSERT_TRUE(f.game().onHeart);
+        f.DropAt(300); // the heart, silently
+        f.h().RunFor(0.6);
+        f.DropAt(700);
+        f.h().RunFor(0.2);
+        f.game().AddScore(7);
+        MergeNewEmojiView::emojiIndex = 12;
+        VideoGetBtnToolView::btnType = KWGameUtil::BtnType::Heart;
+        ASSERT_TRUE(facefall::test::TapGame(f, "SettingButton"));
+        facefall::test::LetOpen(f);
+        ASSERT_TRUE(facefall::test::OpenView(KWGameUtil::ViewName::SETTING_VIEW));
+        // The drop's cue stays recorded, never taken.
+    }
+    GameFixture f;
+    const auto state = GameState::Build();
+    EXPECT_EQ(state["screens"], nlohmann::json::array({"GameView/GameView"}));
+    EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
+    EXPECT_EQ(state["labels"]["ScoreText"], "0");
+    EXPECT_EQ(state["score"], 0);
+    EXPECT_EQ(state["onBoom"], false);
+    EXPECT_EQ(state["onHeart"], false);
+    EXPECT_EQ(state["sounds"], nlohmann::json::array());
+    ASSERT_EQ(state["pieces"].size(), 1u);
+    EXPECT_EQ(int(MergeNewEmojiView::emojiIndex), 0);
+    EXPECT_EQ(KWGameUtil::BtnType(VideoGetBtnToolView::btnType), KWGameUtil::BtnType::Boom);
 }
 
 TEST(StartUp, FirstRunAndBrokenSaveFileStartWithDefaultsAndKeepTheBrokenFileAside) {

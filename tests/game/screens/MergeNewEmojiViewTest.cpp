@@ -189,7 +189,6 @@ TEST(MergeNewEmojiView, AMissingTranslationLeavesTheNumberAlone) {
     ASSERT_TRUE(Localization::LoadTable("Key,en\nPeoplesGetHere,% of players\n", "test table"));
     OpenFor(f, 13);
     EXPECT_EQ(Shown("Content/TipText"), "50% of players");
-    Localization::Reset();
 }
 
 TEST(MergeNewEmojiView, ThePlayFieldsEffectsDrawBelowTheScreen) {

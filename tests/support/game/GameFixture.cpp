@@ -9,9 +9,6 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/TextLabel.h"
-#include "framework/data/EasyDataHelper.h"
-#include "framework/ui/ViewController.h"
-#include "framework/ui/WindowManager.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
@@ -43,10 +40,7 @@ HarnessOptions ToHarness(const GameOptions& o) {
 GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(ToHarness(options)) {
     if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
     SaveFile::SetDefaultDirectory(saveDir_.string());
-    KWGameUtil::EasyDataHelper::Instance().Reload();
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
-    KWGameUtil::WindowManager::ResetForTests();
-    KWGameUtil::ViewController::ResetForTests();
     if (options.captureAudio) audio().StartCapture();
     SceneLoader::LoadSceneNow("Scenes/Main");
     harness_.Step(2);

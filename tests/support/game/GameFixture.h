@@ -1,7 +1,8 @@
 #pragma once
 // The whole game, headless: the built asset folder, a fresh save folder, the start scene,
 // and pointer input in framebuffer pixels (origin top-left, as in a screenshot, or
-// bottom-left for the engine's own helpers).
+// bottom-left for the engine's own helpers). Every controller, screen registry and cache
+// lives with the fixture's engine, so each fixture starts a game from nothing.
 
 #include "support/Harness.h"
 
