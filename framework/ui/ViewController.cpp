@@ -56,6 +56,9 @@ void ViewController::CloseView(const std::string& viewName, std::function<void()
     auto closeOut = [go, viewName, closeAction, closed] {
         if (*closed) return;
         *closed = true;
+        // The close-out belongs to this copy: once the name shows another copy (shown again
+        // meanwhile), it leaves that one alone and calls nothing.
+        if (WindowManager::GetView(viewName).Get() != go.Get()) return;
         if (go) go->transform().SetParent(nullptr, true);
         CloseViewInternal(viewName);
         if (closeAction) closeAction();

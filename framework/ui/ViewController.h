@@ -12,6 +12,8 @@
 // detached from its window (gone from view at once), unregistered and destroyed at the end
 // of the frame, and the callback runs. A screen without UIDOTweens closes inside CloseView.
 // A screen none of whose closing sequences reports its end is never closed this way.
+// Showing a name again while its old copy closes abandons that close: when the old copy's
+// sequence ends, nothing happens and its callback is not called.
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/EngineLocal.h"

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace engine;
 using facefall::test::ViewFixture;
 using KWGameUtil::ViewController;
@@ -139,6 +141,47 @@ TEST(ViewController, ClosingTwiceRestartsTheSequenceAndClosesOnce) {
     f.RunRealFor(0.5);
     ASSERT_EQ(probe.calls.size(), 1u);
     EXPECT_NEAR(probe.calls[0] - secondAt, 0.3, 2.5 / 60);
+}
+
+TEST(ViewController, ShowingANameAgainAsItsOldCopyFinishesClosingKeepsTheNewCopy) {
+    ViewFixture f;
+    ViewController::ShowNormalView("FadeOut");
+    f.h.Step();
+    // Frames from CloseView to the end of the closing sequence.
+    CloseProbe probe{f, {}};
+    probe.Close("FadeOut");
+    int frames = 0;
+    while (probe.calls.empty() && frames < 600) {
+        f.h.Step();
+        ++frames;
+    }
+    ASSERT_EQ(probe.calls.size(), 1u);
+
+    Ref<GameObject> old = ViewController::ShowNormalView("FadeOut");
+    f.h.Step();
+    probe.calls.clear();
+    probe.Close("FadeOut");
+    f.h.Step(frames - 1);
+    // The last frame of the old copy's closing: the name is shown again before the tweens run.
+    Ref<GameObject> fresh;
+    bool showAgain = true;
+    const Engine::HookId hook = f.h.engine().AddHook(Phase::UiEvents, [&] {
+        if (std::exchange(showAgain, false)) fresh = ViewController::ShowNormalView("FadeOut");
+    });
+    f.h.Step();
+    f.h.engine().RemoveHook(hook);
+    EXPECT_TRUE(probe.calls.empty()) << "the replaced copy's close-out calls nothing";
+    EXPECT_FALSE(old);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(ViewController::GetView("FadeOut").Get(), fresh.Get());
+    EXPECT_TRUE(OnWindow(fresh, 40));
+    EXPECT_EQ(ViewController::LayerViews(40), (std::set<std::string>{"FadeOut"}));
+
+    // The new copy closes as any other.
+    probe.Close("FadeOut");
+    f.RunRealFor(0.5);
+    EXPECT_EQ(probe.calls.size(), 1u);
+    EXPECT_FALSE(fresh);
 }
 
 TEST(ViewController, ClosingWhatIsNotOpenOrNeverReportsDoesNothing) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -152,6 +154,52 @@ TEST(MergeNewEmojiView, EachLevelNineMergeOffersTheRewardAgain) {
             if (e->EmojiIndex() == 9) Destroy(&e->gameObject()); // or the next one merges with it
         f.h().Step();
     }
+}
+
+TEST(MergeNewEmojiView, AMergeInTheFrameThePreviousScreenFinishesClosingLeavesOneWorkingScreen) {
+    GameFixture f;
+    f.h().RunFor(0.3);
+    // Two level-8 pieces far apart, merged by the play controller as a contact would.
+    auto mergeEights = [&f] {
+        for (Emoji* e : f.Pieces())
+            if (e->EmojiIndex() == 9) Destroy(&e->gameObject()); // or it merges with the next one
+        Emoji* a = f.Spawn(8, {-330, -685, 0});
+        Emoji* b = f.Spawn(8, {330, -685, 0});
+        f.game().mergeCount = 0;
+        f.game().MergeEmoji(&a->transform(), &b->transform(), 8);
+    };
+    mergeEights();
+    ASSERT_TRUE(OpenView(kNewEmoji));
+    LetOpen(f);
+    // Frames from the confirm tap to the end of the screen's closing.
+    ASSERT_TRUE(TapView(f, kNewEmoji, "Content/ConfirmButton"));
+    int frames = 0;
+    while (OpenView(kNewEmoji) && frames < 600) {
+        f.h().Step();
+        ++frames;
+    }
+    ASSERT_FALSE(OpenView(kNewEmoji));
+
+    mergeEights();
+    LetOpen(f);
+    ASSERT_TRUE(TapView(f, kNewEmoji, "Content/ConfirmButton"));
+    f.h().Step(frames - 1);
+    // The closing's last frame: the merge comes first, as contacts do.
+    bool merge = true;
+    const Engine::HookId hook = f.h().engine().AddHook(Phase::UiEvents, [&] {
+        if (std::exchange(merge, false)) mergeEights();
+    });
+    f.h().Step();
+    f.h().engine().RemoveHook(hook);
+    ASSERT_FALSE(merge);
+    GameObject* screen = OpenView(kNewEmoji);
+    ASSERT_TRUE(screen) << "the new screen stays";
+    const auto screens = f.OpenScreens();
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), screen->Name()), 1);
+    LetOpen(f);
+    ASSERT_TRUE(TapView(f, kNewEmoji, "Content/ConfirmButton"));
+    LetClose(f);
+    EXPECT_FALSE(OpenView(kNewEmoji)) << "and closes when asked";
 }
 
 TEST(MergeNewEmojiView, TheLightSpinsToMinusFortyAndStartsAgainUntilTheScreenGoes) {
