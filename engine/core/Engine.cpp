@@ -121,13 +121,14 @@ void Engine::RunFrame() {
     if (given)
         if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(*given);
     const double now = clock_->Now();
-    double real = given ? *given : now - lastReal_;
+    // Real time follows the clock (a clock that steps back counts as no time); game time
+    // takes at most MAX_DELTA of it a frame.
+    const double real = std::max(0.0, given ? *given : now - lastReal_);
     lastReal_ = now;
-    real = std::clamp(real, 0.0, double(Time::MAX_DELTA));
     realDelta_ = real;
     ++frame_;
     unscaledDelta_ = float(real);
-    delta_ = float(real * timeScale_);
+    delta_ = float(std::min(real, double(Time::MAX_DELTA)) * timeScale_);
     unscaledTime_ += real;
     gameTime_ += delta_;
     RunHooks(Phase::FrameStart);

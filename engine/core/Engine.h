@@ -2,7 +2,7 @@
 // The engine: scene, time, input, screen, random source and the frame loop.
 //
 // One frame, in this order (RunFrame):
-//   1. time            frame delta from the clock (capped, scaled)
+//   1. time            frame delta from the clock: real as it is, game capped and scaled
 //   2. input           queued pointer events applied
 //   3. starts          Start of components created since the last frame (repeated until
 //                      none are left, so objects made inside a Start start this frame too)
@@ -112,11 +112,12 @@ public:
     // Time of the current frame.
     float deltaTime() const { return delta_; }
     float unscaledDeltaTime() const { return unscaledDelta_; }
-    /// Real seconds of this frame in full precision (capped at Time::MAX_DELTA, not scaled):
-    /// what a recording of the run keeps.
+    /// Real seconds of this frame in full precision (neither capped nor scaled): what a
+    /// recording of the run keeps.
     double realDeltaTime() const { return realDelta_; }
     /// The next frame lasts exactly `seconds` of real time, whatever the clock says (a manual
-    /// clock is moved on by it): replays of recorded runs. Capped like every frame.
+    /// clock is moved on by it): replays of recorded runs. Game time takes at most
+    /// Time::MAX_DELTA of it, as in every frame.
     void SetNextFrameDelta(double seconds) { nextFrameDelta_ = seconds; }
     double gameTime() const { return gameTime_; }
     double unscaledTime() const { return unscaledTime_; }

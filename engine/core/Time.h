@@ -1,6 +1,8 @@
 #pragma once
-// Game time and real time of the running engine. Game time advances by the capped,
-// scaled frame delta; real time is seconds since start from the engine's clock.
+// Game time and real time of the running engine. Real time is seconds since start from
+// the engine's clock and follows it however long a frame takes; game time advances by the
+// frame's real seconds capped at MAX_DELTA, then scaled. Headless runs advance both by
+// exactly their fixed frame delta.
 
 #include <memory>
 
@@ -33,7 +35,7 @@ class Time {
 public:
     /// Game seconds of this frame (capped at MAX_DELTA, scaled).
     static float DeltaTime();
-    /// Real seconds of this frame (capped at MAX_DELTA, not scaled).
+    /// Real seconds of this frame (neither capped nor scaled).
     static float UnscaledDeltaTime();
     /// Game seconds since start, at the beginning of this frame.
     static double GameTime();

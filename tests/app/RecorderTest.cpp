@@ -69,7 +69,7 @@ TEST(Recorder, ARecordingReplaysTheSameEventsInTheSameFramesExactly) {
         e->input().Queue({0, PointerAction::Move, {-3.25f, 1919.99987f}});
         e->input().Queue(KeyEvent{Key::Right, true});
         e->input().Queue({2, PointerAction::Down, {1079.5f, 960.1f}});
-        e->SetNextFrameDelta(1.0); // capped to a third of a second
+        e->SetNextFrameDelta(1.0); // game time takes a third of a second of it
         e->RunFrame();
         e->input().Queue(KeyEvent{Key::Right, false});
         e->input().Queue({0, PointerAction::Up, {0.1f, 0.2f}});

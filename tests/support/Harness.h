@@ -17,6 +17,8 @@ struct HarnessOptions {
     uint64_t seed = 1;
     int width = 1080;
     int height = 1920;
+    /// Seconds every frame advances the clock by; 0: frames last as long as the test
+    /// advances clock() between them.
     double frameDelta = 1.0 / 60.0;
 };
 

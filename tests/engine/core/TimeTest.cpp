@@ -1,10 +1,21 @@
 #include "engine/core/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/tween/Tweens.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
 using namespace engine;
 using facefall::test::Harness;
+
+namespace {
+struct Host : Component {};
+
+Routine SetAfter(bool& done, detail::WaitAwaiter wait) {
+    co_await wait;
+    done = true;
+}
+} // namespace
 
 TEST(Time, RealTimeSinceStartupReadsTheClockWhateverTheFrameDelta) {
     Harness h;
@@ -18,4 +29,36 @@ TEST(Time, RealTimeSinceStartupReadsTheClockWhateverTheFrameDelta) {
     EXPECT_NEAR(Time::GameTime(), 4.0 / 60.0, 1e-6); // float frame deltas
     h.clock().Set(40.0);
     EXPECT_DOUBLE_EQ(Time::RealtimeSinceStartup(), 40.0);
+}
+
+TEST(Time, AfterOneLongFrameRealTimeIsCaughtUpAndGameTimeKeepsItsCap) {
+    Harness h({.frameDelta = 0});
+    h.clock().Advance(1.0 / 60);
+    h.Step();
+    Host* host = GameObject::Create("host")->AddComponent<Host>();
+    bool realWait = false, gameWait = false, realTweenDone = false;
+    host->StartRoutine(SetAfter(realWait, WaitRealSeconds(0.5)));
+    host->StartRoutine(SetAfter(gameWait, WaitSeconds(0.5)));
+    float real = 0, game = 0;
+    Tweens::Float(0, 1, 0.5f, [&](float v) { real = v; }).SetEase(Ease::Linear).SetUpdate(true).OnComplete([&] {
+        realTweenDone = true;
+    });
+    Tweens::Float(0, 1, 0.5f, [&](float v) { game = v; }).SetEase(Ease::Linear);
+
+    h.clock().Advance(1.0); // one frame of a whole second
+    h.Step();
+    EXPECT_DOUBLE_EQ(h.engine().unscaledDeltaTime(), 1.0);
+    EXPECT_FLOAT_EQ(h.engine().deltaTime(), Time::MAX_DELTA);
+    EXPECT_TRUE(realWait) << "a 0.5 s real-time wait is over";
+    EXPECT_TRUE(realTweenDone);
+    EXPECT_EQ(real, 1.f);
+    EXPECT_FALSE(gameWait) << "game time advanced by its cap only";
+    EXPECT_NEAR(game, Time::MAX_DELTA / 0.5f, 1e-5);
+
+    // Headless runs keep exact frames whatever the clock says.
+    Harness fixed;
+    fixed.clock().Advance(5.0);
+    fixed.Step();
+    EXPECT_DOUBLE_EQ(fixed.engine().unscaledTime(), 1.0 / 60);
+    EXPECT_FLOAT_EQ(fixed.engine().deltaTime(), 1.f / 60);
 }
