@@ -42,6 +42,8 @@ std::string UsageText() {
            "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
            "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
            "  --verbose            also print the log's information lines (the seed among them)\n"
+           "  --no-preview         hide the next piece in the top bar (kept in options.json)\n"
+           "  --preview            show it again (the default)\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -74,6 +76,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--preview" || a == "--no-preview")
+            o.nextPreview = a == "--preview";
         else if (a == "--frames") {
             if (!value(v)) break;
             if (!ParseNumber(v, o.frames, 1LL)) {

@@ -29,6 +29,9 @@ struct AppOptions {
     int autoplayContinues = 1;
     /// Information lines of the log go to stderr too (warnings and errors always do).
     bool verbose = false;
+    /// --preview / --no-preview: the next-piece preview switched on or off and kept so in
+    /// the options file; unset leaves the option as it was.
+    std::optional<bool> nextPreview;
     bool help = false;
     bool version = false;
 };

@@ -1,11 +1,18 @@
 #include "app/StartScene.h"
 
 #include "engine/assets/SceneAsset.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/PlayerOptions.h"
 
 using namespace engine;
 
-bool BuildStartScene(Engine&, const AppOptions&) {
+bool BuildStartScene(Engine& engine, const AppOptions& options) {
+    // The options file lives beside the save file: --save-dir is already in force here.
+    if (options.nextPreview && !engine.GetModule<PlayerOptions>().SetNextPreview(*options.nextPreview)) {
+        Log::Error("the preview option could not be kept in the options file");
+        return false;
+    }
     if (SceneLoader::LoadSceneNow(START_SCENE)) return true;
     Log::Error(std::string("the start scene \"") + START_SCENE +
                "\" could not be loaded; is the asset folder complete?");

@@ -10,5 +10,6 @@ class Engine;
 /// Resources path of the start scene (the camera, the event system, the game manager).
 inline constexpr const char* START_SCENE = "Scenes/Main";
 
-/// Loads the start scene; false (and one log line) when it cannot.
+/// Keeps the player's options given on the command line (--no-preview), then loads the start
+/// scene; false (and one log line) when either fails.
 bool BuildStartScene(engine::Engine& engine, const AppOptions& options);

@@ -12,6 +12,7 @@
 #include "engine/ui/UiModule.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/PlayerOptions.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/DropGuide.h"
@@ -210,6 +211,8 @@ Json Build() {
         guide = {{"x", top.x}, {"top", top.y}, {"bottom", bottom.y}};
     }
     j["guide"] = guide;
+    j["next"] = game.nextEmojiIndex;
+    j["preview"] = e ? e->GetModule<PlayerOptions>().NextPreview() : true;
     j["screens"] = OpenScreens();
     Transform* root = game.ViewRoot();
     j["labels"] = {{"ScoreText", LabelText(root, "ScoreText")},

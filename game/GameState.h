@@ -8,6 +8,7 @@
 //    "container": {"left", "right", "bottom" (inner faces of the walls and floor colliders),
 //                  "top" (the rim), "spawn": {"x", "y"}},
 //    "guide": {"x", "top", "bottom"} (the drop guide, or null while no piece waits),
+//    "next" (the level the next spawn builds), "preview" (whether the top bar shows it),
 //    "screens": [names of the open screens, bottom to top],
 //    "labels": {"ScoreText", "BestScoreText", "BoomButton/CountText", "HeartButton/CountText"},
 //    "sounds": [cues played since the previous state],

@@ -270,13 +270,16 @@ void SaveFile::SetDefaultDirectory(std::string dir) {
 
 SaveFile::SaveFile() : SaveFile(DefaultDirectory()) {}
 
-SaveFile::SaveFile(std::string directory) : directory_(std::move(directory)) {
+SaveFile::SaveFile(std::string directory) : SaveFile(std::move(directory), FILE_NAME) {}
+
+SaveFile::SaveFile(std::string directory, std::string fileName)
+    : directory_(std::move(directory)), fileName_(std::move(fileName)) {
     if (directory_.empty()) directory_ = ".";
     LockFolder();
     ReadFromDisk();
 }
 
-std::string SaveFile::FilePath() const { return (fs::path(directory_) / FILE_NAME).string(); }
+std::string SaveFile::FilePath() const { return (fs::path(directory_) / fileName_).string(); }
 
 void SaveFile::SaveValue(std::string_view key, Value value) {
     if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) {

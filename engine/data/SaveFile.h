@@ -50,6 +50,8 @@ public:
     /// Opens save.json in `directory`, locks the folder when it can, and reads the file into
     /// memory.
     explicit SaveFile(std::string directory);
+    /// Opens another file of the same kind (options.json, ...) in `directory`.
+    SaveFile(std::string directory, std::string fileName);
 
     /// False when another running game holds the save folder: this one never writes.
     bool CanSave() const { return !inUse_; }
@@ -89,7 +91,7 @@ public:
     bool Flush();
 
     const std::string& Directory() const { return directory_; }
-    /// Full path of save.json.
+    /// Full path of the file (save.json unless another name was given).
     std::string FilePath() const;
 
     /// Parses the text of a save file. Keys whose values are not int, bool, float or string
@@ -117,6 +119,7 @@ private:
     void LockFolder();
 
     std::string directory_;
+    std::string fileName_ = FILE_NAME;
     Store values_;
     std::shared_ptr<FolderLock> lock_;
     bool inUse_ = false;

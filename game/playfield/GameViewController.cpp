@@ -58,6 +58,7 @@ void GameViewController::BuildGame() {
     ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
     curScore = 0;
     BuildEmoji(1);
+    nextEmojiIndex = GetEmojiIndex();
 }
 
 Emoji* GameViewController::MakePiece(int level) {
@@ -194,7 +195,8 @@ void GameViewController::OnReleaseMouse() {
     if (emoji && !emoji->IsHeart()) SoundController::Instance().PlayDrop();
     if (emoji) emoji->SetTailActive(true);
     Host(CoroutineUtils::DelayAction(PlayRules::NEXT_EMOJI_DELAY, [this] {
-        BuildEmoji(GetEmojiIndex());
+        BuildEmoji(nextEmojiIndex);
+        nextEmojiIndex = GetEmojiIndex();
         combo = 1;
     }));
 }

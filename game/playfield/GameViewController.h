@@ -39,6 +39,10 @@ struct PlayState {
     std::vector<int> MergeEmojiId;
     /// Spawn counter: chooses the next spawned piece's level (GetEmojiIndex).
     int buildEmojiCount = 0;
+    /// Level of the piece the next spawn builds. It is drawn one spawn ahead, when the
+    /// piece before it spawns, so the top bar can show it; whether it is shown changes
+    /// nothing in the game.
+    int nextEmojiIndex = 0;
     bool isGameOver = false;
     /// A press on the play area is in progress.
     bool isTouching = false;
@@ -94,7 +98,8 @@ public:
     void SetEmojiParent(engine::Transform* container);
     void BuildGame();
     void BuildEmoji(int level);
-    /// Level of the next spawned piece from the spawn counter (random from the fifth on).
+    /// Level of a spawned piece from the spawn counter (random from the fifth on); drawn for
+    /// the piece after the one just spawned, whose counter buildEmojiCount holds then.
     int GetEmojiIndex();
     /// The spawn table for a counter value and one uniform draw r in [0, 1].
     static int EmojiIndexFor(int counter, float r);

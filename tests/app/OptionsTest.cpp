@@ -41,6 +41,13 @@ TEST(Options, Defaults) {
     EXPECT_TRUE(ParseOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseOptions({"--version"}).options.version);
     EXPECT_FALSE(ParseOptions({}).options.verbose);
+    EXPECT_FALSE(ParseOptions({}).options.nextPreview.has_value()) << "the options file decides";
+}
+
+TEST(Options, PreviewFlagsSwitchTheNextPieceOffAndOnTheLastWinning) {
+    EXPECT_EQ(ParseOptions({"--no-preview"}).options.nextPreview, false);
+    EXPECT_EQ(ParseOptions({"--preview"}).options.nextPreview, true);
+    EXPECT_EQ(ParseOptions({"--preview", "--no-preview"}).options.nextPreview, false);
 }
 
 TEST(Options, AutoplayRunsUntilItsGamesAreOver) {

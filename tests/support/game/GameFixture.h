@@ -29,7 +29,9 @@ struct GameOptions {
     int width = 1080;
     int height = 1920;
     /// Save file written before the game starts (empty: none, a first run).
-    std::string saveJson;
+    std::string saveJson{};
+    /// Options file (options.json beside it) written before the game starts (empty: none).
+    std::string optionsJson{};
     /// Keeps the mixed output of the silent device from the first frame on (audio().TakeCapture()).
     bool captureAudio = false;
 };
