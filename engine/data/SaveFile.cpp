@@ -34,8 +34,9 @@ constexpr std::uintmax_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 std::mutex gDirMutex;
 std::string gDirOverride;
 
-/// Temporary files of a flush start with this; those of killed runs are removed.
-const std::string TEMP_PREFIX = std::string(SaveFile::FILE_NAME) + ".tmp";
+/// Temporary files of a flush (of save.json, options.json, ...) carry this after the file's
+/// name; those of killed runs are removed.
+const std::string TEMP_MARK = ".json.tmp";
 
 // Reads a flat JSON object without building a tree: scalars directly under the top-level
 // object are kept, anything nested is skipped whatever its depth.
@@ -236,7 +237,7 @@ void SaveFile::LockFolder() {
     std::error_code ec;
     for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.rfind(TEMP_PREFIX, 0) == 0) {
+        if (name.find(TEMP_MARK) != std::string::npos) {
             std::error_code removeError;
             fs::remove(it->path(), removeError); // a link is removed, never followed
         }

@@ -267,6 +267,7 @@ TEST(SaveFile, TemporaryFilesOfKilledRunsGoAtStartAndPlantedLinksAreNeverWritten
     dir.Write("save.json", R"({"k": 1})");
     dir.Write("save.json.tmp", "half a save");
     dir.Write("save.json.tmp-4242-7", "another half");
+    dir.Write("options.json.tmp-4242-8", "half the options");
     std::filesystem::create_symlink(outside.path() / "victim", dir.path() / "save.json.tmp-link");
     {
         LogCapture log;
