@@ -78,7 +78,7 @@ void AutoPlayer::Decide(double now) {
         PlayScreen(top, now);
         return;
     }
-    screenSeen_.clear();
+    screenSeen_.Reset();
     PlayField(now);
 }
 
@@ -123,13 +123,13 @@ bool AutoPlayer::ClickPath(const std::string& screen, const char* path, double n
 void AutoPlayer::PlayScreen(const std::string& screen, double now) {
     Ref<GameObject> view = KWGameUtil::WindowManager::GetView(screen);
     if (!view || view == answered_) return; // closing after our answer
-    if (screen != screenSeen_) {
-        screenSeen_ = screen;
+    if (view != screenSeen_) {
+        screenSeen_ = view;
         screenSeenAt_ = now;
         return;
     }
     if (now - screenSeenAt_ < REACTION_SECONDS) return;
-    screenSeen_.clear();
+    screenSeen_.Reset();
     if (screen == ViewName::GAME_FINISH_VIEW) {
         if (game_.continues < options_.continuesPerGame && ClickPath(screen, "Panel/VideoButton", now)) {
             game_.continues += 1;

@@ -143,7 +143,9 @@ private:
     std::vector<GameState::PieceView> pieces_;
     float left_ = 0, right_ = 0, bottom_ = 0, dangerY_ = 0;
 
-    std::string screenSeen_;
+    /// The screen being read, by instance: a screen shown again under the same name (a second
+    /// big merge) is a new one, still dropping in, and is read afresh.
+    engine::Ref<engine::GameObject> screenSeen_;
     double screenSeenAt_ = 0;
     /// The screen last answered; not pressed again while it closes.
     engine::Ref<engine::GameObject> answered_;

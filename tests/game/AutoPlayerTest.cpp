@@ -3,11 +3,16 @@
 #include "game/AutoPlayer.h"
 
 #include "engine/data/SaveFile.h"
+#include "framework/ui/ViewController.h"
 #include "game/GameState.h"
 #include "game/playfield/GameViewController.h"
+#include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/ViewName.h"
 #include "support/game/GameFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace facefall::test;
 
@@ -58,6 +63,28 @@ TEST(AutoPlayer, PlaysWholeGamesAndStartsAgain) {
     EXPECT_EQ(state["counts"]["objects"], reports[1].countsAfter.objects);
     EXPECT_EQ(state["counts"]["bodies"], reports[1].countsAfter.bodies);
     EXPECT_EQ(state["counts"]["tweens"], reports[1].countsAfter.tweens);
+}
+
+TEST(AutoPlayer, AScreenShownAgainWhileOpenIsReadAfreshAndClosed) {
+    GameFixture f;
+    AutoPlayer bot({.seed = 3});
+    auto frames = [&](long n) {
+        for (long i = 0; i < n; ++i) {
+            bot.Step(f.h().engine());
+            f.h().Step();
+        }
+    };
+    const double frame = 1.0 / 60.0;
+    frames(std::lround((AutoPlayer::SETTLE_SECONDS + 1.0) / frame));
+    // Two big merges in a row: the second shows the screen again in the frame before the
+    // bot would answer the first; the new one has not been laid out yet.
+    MergeNewEmojiView::emojiIndex = 11;
+    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    frames(std::lround(AutoPlayer::REACTION_SECONDS / frame) - 1);
+    MergeNewEmojiView::emojiIndex = 12;
+    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    frames(std::lround(5.0 / frame));
+    EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
 }
 
 TEST(AutoPlayer, SameSeedSamePlay) {
