@@ -60,9 +60,13 @@ void AutoPlayer::Decide(double now) {
     const std::vector<std::string> screens = GameState::OpenScreens();
     const std::string top = screens.empty() ? std::string() : screens.back();
     if (!settled_) {
-        // Settling starts once the result screen has gone.
+        // Settling starts once the result screen has gone. A merge still under way when the
+        // game was given up can open the new-emoji screen over the new one: answer it.
         if (!settleAt_) {
-            if (screens.size() != 1 || top != ViewName::GAME_VIEW) return;
+            if (screens.size() != 1 || top != ViewName::GAME_VIEW) {
+                if (!top.empty() && top != ViewName::GAME_VIEW) PlayScreen(top, now);
+                return;
+            }
             settleAt_ = now + SETTLE_SECONDS;
         }
         if (now < *settleAt_) return;

@@ -87,6 +87,20 @@ TEST(AutoPlayer, AScreenShownAgainWhileOpenIsReadAfreshAndClosed) {
     EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
 }
 
+TEST(AutoPlayer, ABigMergeLeftFromTheGameGivenUpIsAnsweredBeforePlayStarts) {
+    GameFixture f;
+    AutoPlayer bot({.seed = 3});
+    // The screen opens over a game the bot has not started to play yet, as it does when a
+    // merge of the game given up forms level 9 after the restart.
+    MergeNewEmojiView::emojiIndex = 9;
+    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    for (int frame = 0; frame < 600; ++frame) {
+        bot.Step(f.h().engine());
+        f.h().Step();
+    }
+    EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
+}
+
 TEST(AutoPlayer, SameSeedSamePlay) {
     auto play = [](uint64_t seed) {
         GameFixture f;
