@@ -22,6 +22,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/Box2DWorld.h"
 #include "engine/render/Sprite.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
@@ -194,7 +195,7 @@ void Full(benchmark::State& state, bool sleep) {
     if (!g) return;
     PhysicsWorld& world = World(*g);
     Engine& engine = g->h().engine();
-    auto bare = CopyWorld(world.box2d());
+    auto bare = CopyWorld(engine::detail::Box2DWorldOf(world));
 
     const long long steps0 = world.stepCount();
     const auto t0 = std::chrono::steady_clock::now();
@@ -210,14 +211,14 @@ void Full(benchmark::State& state, bool sleep) {
         benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_bare"] = game / bareStep;
     state.counters["pieces"] = double(g->Pieces().size());
-    state.counters["bodies"] = DynamicBodies(world.box2d());
-    state.counters["awake"] = AwakeBodies(world.box2d());
+    state.counters["bodies"] = DynamicBodies(engine::detail::Box2DWorldOf(world));
+    state.counters["awake"] = AwakeBodies(engine::detail::Box2DWorldOf(world));
 }
 
 void Bare(benchmark::State& state, bool sleep) {
     GameFixture* g = Prepare(state, sleep);
     if (!g) return;
-    auto bare = CopyWorld(World(*g).box2d());
+    auto bare = CopyWorld(engine::detail::Box2DWorldOf(World(*g)));
     for (auto _ : state) bare->Step(Time::FIXED_DELTA, 8, 3);
     state.counters["per_step"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -26,7 +26,7 @@ public:
     /// A clip from samples already at RATE (interleaved when stereo); channels 1 or 2.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, std::vector<float> samples);
 
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return name_; }
     int channels() const { return channels_; }
     /// Length in sample frames (one value per channel each).
     size_t frames() const { return channels_ ? samples_.size() / channels_ : 0; }

@@ -48,6 +48,9 @@ public:
     /// The registered type name (templates use it); empty for unregistered types.
     const std::string& TypeName() const { return typeName_; }
 
+    /// The per-frame messages a type may override, as bits (ComponentHooksOf).
+    enum Hooks : unsigned { FIXED_UPDATE_HOOK = 1, UPDATE_HOOK = 2, LATE_UPDATE_HOOK = 4 };
+
     // Messages. Defaults do nothing.
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -73,8 +76,6 @@ private:
     friend class Engine;
     friend class RoutineScheduler;
 
-    enum Hooks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
-
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
     unsigned hooks_ = 0;
@@ -91,9 +92,9 @@ private:
 template <class T>
 constexpr unsigned ComponentHooksOf() {
     unsigned h = 0;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= 1;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= 2;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= 4;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= Component::FIXED_UPDATE_HOOK;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= Component::UPDATE_HOOK;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= Component::LATE_UPDATE_HOOK;
     return h;
 }
 

@@ -71,9 +71,9 @@ void Scene::AddRoot(Transform* t, int index) {
 void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
 
 void Scene::OnComponentAttached(Component* c) {
-    if (c->hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(c);
-    if (c->hooks_ & Component::kUpdate) updaters_.push_back(c);
-    if (c->hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(c);
+    if (c->hooks_ & Component::FIXED_UPDATE_HOOK) fixedUpdaters_.push_back(c);
+    if (c->hooks_ & Component::UPDATE_HOOK) updaters_.push_back(c);
+    if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.push_back(c);
     GameObject& o = c->gameObject();
     if (!o.constructing_ && o.activeInHierarchy_) Activate(c);
 }

@@ -43,14 +43,16 @@ public:
     bool OverlapPoint(Vec2 world) const;
     /// World bounding box of the shape (empty when not in the world).
     Rect bounds() const;
-    /// Null while not in the world.
-    b2Fixture* fixture() const { return fixture_; }
+    /// In the physics world: active, enabled and with a shape.
+    bool InWorld() const { return fixture_ != nullptr; }
 
     void OnEnable() override;
     void OnDisable() override;
 
 protected:
     Collider2D();
+    /// Null while not in the world.
+    b2Fixture* fixture() const { return fixture_; }
     /// Fills the Box2D shape for the current transform, in the frame of a body placed at
     /// `bodyPos` with angle `bodyAngle` (radians). Returns false when the shape cannot be
     /// made (a non-finite size); the previous shape then stays.

@@ -6,6 +6,9 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ContactRelay.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/detail/Box2DWorld.h"
+
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cassert>
@@ -28,8 +31,9 @@ T* SwapRemove(std::vector<T*>& list, T* item, int index) {
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(engine), world_(b2Vec2(DEFAULT_GRAVITY.x, DEFAULT_GRAVITY.y)), relay_(std::make_unique<ContactRelay>()) {
-    world_.SetContactListener(relay_.get());
+    : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(DEFAULT_GRAVITY.x, DEFAULT_GRAVITY.y))),
+      relay_(std::make_unique<ContactRelay>()) {
+    world_->SetContactListener(relay_.get());
     hook_ = engine_.AddHook(Phase::Physics, [this] { Step(Time::FIXED_DELTA); });
 }
 
@@ -39,19 +43,23 @@ PhysicsWorld::~PhysicsWorld() {
     // not reach into a dead world.
     for (Rigidbody2D* b : bodies_) b->world_ = nullptr, b->body_ = nullptr;
     for (Collider2D* c : colliders_) c->world_ = nullptr, c->fixture_ = nullptr, c->ownBody_ = nullptr;
-    world_.SetContactListener(nullptr);
+    world_->SetContactListener(nullptr);
 }
 
 Vec2 PhysicsWorld::gravity() const {
-    const b2Vec2 g = world_.GetGravity();
+    const b2Vec2 g = world_->GetGravity();
     return {g.x, g.y};
 }
 
 void PhysicsWorld::SetGravity(Vec2 g) {
-    world_.SetGravity({g.x, g.y});
+    world_->SetGravity({g.x, g.y});
     for (Rigidbody2D* b : bodies_)
         if (b->body_) b->body_->SetAwake(true);
 }
+
+bool PhysicsWorld::allowSleeping() const { return world_->GetAllowSleeping(); }
+void PhysicsWorld::SetAllowSleeping(bool allow) { world_->SetAllowSleeping(allow); }
+bool PhysicsWorld::IsLocked() const { return world_->IsLocked(); }
 
 void PhysicsWorld::AddBody(Rigidbody2D* body) {
     if (body->index_ >= 0) return;
@@ -83,7 +91,7 @@ void PhysicsWorld::WakeInside(const b2AABB& box) {
             return true;
         }
     } waker;
-    world_.QueryAABB(&waker, box);
+    world_->QueryAABB(&waker, box);
 }
 
 void PhysicsWorld::FollowTransforms() {
@@ -112,8 +120,8 @@ void PhysicsWorld::FollowTransforms() {
 }
 
 void PhysicsWorld::SyncTransforms() {
-    assert(!world_.IsLocked());
-    if (world_.IsLocked()) return;
+    assert(!world_->IsLocked());
+    if (world_->IsLocked()) return;
     FollowTransforms();
 }
 
@@ -133,14 +141,14 @@ void PhysicsWorld::DriveTransforms() {
 }
 
 void PhysicsWorld::Step(float dt) {
-    assert(!world_.IsLocked());
-    if (world_.IsLocked()) {
+    assert(!world_->IsLocked());
+    if (world_->IsLocked()) {
         Log::Error("physics: a step was asked for inside a step");
         return;
     }
     FollowTransforms();
     for (Rigidbody2D* rb : bodies_) rb->wasAwake_ = rb->body_ && rb->body_->IsAwake();
-    world_.Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     ++steps_;
     DriveTransforms();
     relay_->Dispatch();
@@ -163,7 +171,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapPointAll(Vec2 world) {
     b2AABB box;
     box.lowerBound = collect.p - b2Vec2(1e-4f, 1e-4f);
     box.upperBound = collect.p + b2Vec2(1e-4f, 1e-4f);
-    world_.QueryAABB(&collect, box);
+    world_->QueryAABB(&collect, box);
     std::sort(collect.found.begin(), collect.found.end(), [](Collider2D* a, Collider2D* b) {
         if (a->isTrigger() != b->isTrigger()) return !a->isTrigger();
         return a->enableOrder_ > b->enableOrder_;
@@ -212,9 +220,11 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance) 
     } closest;
     const b2Vec2 a{origin.x, origin.y};
     const b2Vec2 b{origin.x + dir.x * reach, origin.y + dir.y * reach};
-    world_.RayCast(&closest, a, b);
+    world_->RayCast(&closest, a, b);
     if (closest.hit.collider) closest.hit.distance = closest.best * reach;
     return closest.hit;
 }
+
+b2World& detail::PhysicsWorldAccess::Box2D(PhysicsWorld& world) { return world.box2d(); }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 // The 2D physics world of an engine, over Box2D: one world unit is one metre.
 //
 //   PhysicsWorld& world = engine.GetModule<PhysicsWorld>();
-//   if (Collider2D* hit = world.OverlapPoint(worldPoint)) ...
+//   if (Collider2D* hit = world.OverlapPoint(worldPoint)) Blast(*hit);
 //
 // Every fixed step (0.02 s, the engine's Physics phase, right after FixedUpdate):
 //   1. bodies and colliders follow their objects: a transform moved by code teleports its
@@ -21,17 +21,22 @@
 
 #include "engine/core/Math.h"
 
-#include <box2d/box2d.h>
-
 #include <limits>
 #include <memory>
 #include <vector>
+
+class b2World;
+struct b2AABB;
 
 namespace engine {
 
 class Collider2D;
 class Engine;
 class Rigidbody2D;
+
+namespace detail {
+struct PhysicsWorldAccess;
+}
 
 struct RaycastHit2D {
     /// Null when nothing was hit.
@@ -60,8 +65,8 @@ public:
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
     /// Resting bodies fall asleep (cheap to keep) unless this is off. On by default.
-    bool allowSleeping() const { return world_.GetAllowSleeping(); }
-    void SetAllowSleeping(bool allow) { world_.SetAllowSleeping(allow); }
+    bool allowSleeping() const;
+    void SetAllowSleeping(bool allow);
 
     /// One fixed step of `dt` seconds (the frame loop calls this; tests may too).
     void Step(float dt);
@@ -81,30 +86,30 @@ public:
     /// The first collider along a ray; a zero direction or distance is a point query.
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity());
 
-    /// The underlying Box2D world, for benchmarks and diagnostics. Do not create or destroy
-    /// bodies through it.
-    b2World& box2d() { return world_; }
+    /// True while Box2D steps: nothing may change the world then.
+    bool IsLocked() const;
 
-    // Used by the physics components.
+private:
+    class ContactRelay;
+    friend class ContactRelay;
+    friend class Collider2D;
+    friend class Rigidbody2D;
+    friend struct detail::PhysicsWorldAccess;
+
+    b2World& box2d() { return *world_; }
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
     void AddCollider(Collider2D* collider);
     void RemoveCollider(Collider2D* collider);
     /// Wakes the dynamic bodies whose shapes may overlap `box` (metres).
     void WakeInside(const b2AABB& box);
-    /// True while Box2D steps: nothing may change the world then.
-    bool IsLocked() const { return world_.IsLocked(); }
-
-private:
-    class ContactRelay;
-    friend class ContactRelay;
 
     void FollowTransforms();
     void DriveTransforms();
     void Dispatch();
 
     Engine& engine_;
-    b2World world_;
+    std::unique_ptr<b2World> world_;
     std::unique_ptr<ContactRelay> relay_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;

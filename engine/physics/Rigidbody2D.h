@@ -67,8 +67,6 @@ public:
     void WakeUp();
     void Sleep();
 
-    /// Null while the component is inactive or disabled.
-    b2Body* body() const { return body_; }
     /// The colliders currently fixed to this body.
     const std::vector<Collider2D*>& colliders() const { return colliders_; }
 
@@ -78,6 +76,9 @@ public:
 private:
     friend class Collider2D;
     friend class PhysicsWorld;
+
+    /// Null while the component is inactive or disabled.
+    b2Body* body() const { return body_; }
     void CreateBody();
     void DestroyBody(bool reattach);
     /// Recomputes mass and inertia after the colliders changed.

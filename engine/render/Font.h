@@ -20,7 +20,7 @@ public:
 
     /// The face at a pixel size (clamped to 1..512); nullptr (one log line) if it will not open.
     TTF_Font* AtSize(int size);
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return name_; }
 
     /// Resources path of the font text labels use unless told otherwise.
     static constexpr const char* DEFAULT_PATH = "Fonts/NotoSansCJK-Bold";

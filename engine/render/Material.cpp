@@ -21,7 +21,7 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
         return out;
     }();
     for (const auto& s : shaders)
-        if (s->name() == name) return s;
+        if (s->Name() == name) return s;
     return nullptr;
 }
 

@@ -20,7 +20,7 @@ public:
     /// Names of the built-in shaders.
     static const std::vector<std::string>& BuiltInNames();
 
-    const std::string& name() const { return name_; }
+    const std::string& Name() const { return name_; }
 
     explicit Shader(std::string name) : name_(std::move(name)) {}
 

@@ -4,7 +4,7 @@
 // been killed. Handles are cheap to copy; every call on an empty or dead handle does
 // nothing. Settings are fluent:
 //
-//   Tweens::Scale(piece, 1.f, 0.2f).SetEase(Ease::OutBack).OnComplete([] { ... });
+//   Tweens::Scale(piece, 1.f, 0.2f).SetEase(Ease::OutBack).OnComplete([] { PlaySplash(); });
 //
 // Settings apply from the next frame the tween runs in. A tween created during a frame
 // first advances in the next frame's tweens phase, so its value at game time T + t is the

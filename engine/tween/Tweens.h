@@ -16,11 +16,10 @@
 //
 //   Tween FadeAlpha(Image& img, float alpha, float seconds) {
 //       return Tweens::To<float>(
-//           &img, [&img] { return img.color().a; },
-//           [&img](const float& a) { Color c = img.color(); c.a = a; img.SetColor(c); }, alpha, seconds);
+//           &img, [&img] { return img.alpha(); }, [&img](const float& a) { img.SetAlpha(a); }, alpha, seconds);
 //   }
 //
-// and a whole colour the same with To<Color>.
+// and a whole colour the same with To<Color> over `img.color`.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -3,7 +3,7 @@
 // PointerUpDownListener), each deriving from the base of itself. Get finds the listener on
 // an object, adding one when there is none:
 //
-//   ClickListener::Get(button)->onClickNull.Add([] { ... });
+//   ClickListener::Get(button)->onClickNull.Add([] { OpenSettings(); });
 //
 // A listener turns the event system's notifications on its own object into two callback
 // lists per event, called in this order: the one taking (the listener's object, the event

@@ -2,7 +2,7 @@
 // A UI element's rectangle in world coordinates, and whether two elements overlap.
 // Static and stateless; C++ has no extension methods, so the element is the first argument:
 //
-//   if (RectTransformExtensions::Overlaps(piece.transform(), bin.transform())) ...
+//   if (RectTransformExtensions::Overlaps(piece.transform(), bin.transform())) Drop(piece);
 //
 // Chosen where the library is silent: the world scale is the lossy one, so a rotated
 // element gives the rectangle of its size unrotated about its world position.

@@ -29,7 +29,7 @@ std::optional<DropPath> DropGuide::Path() {
     for (const WatermelonEmojiInfo& info : game.AllEmojis) {
         if (!info.trans || info.trans == current->trans || info.trans->gameObject().IsDestroyQueued()) continue;
         const Emoji* other = info.trans->gameObject().GetComponent<Emoji>();
-        if (!other || !other->mCc || !other->mCc->fixture()) continue;
+        if (!other || !other->mCc || !other->mCc->InWorld()) continue;
         const Vec2 c = other->mCc->worldCenter();
         const float reach = r + other->mCc->worldRadius(), dx = c.x - at.x;
         if (std::fabs(dx) >= reach || c.y > at.y) continue;

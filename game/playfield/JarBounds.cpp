@@ -13,7 +13,7 @@ namespace {
 std::optional<Rect> ColliderBounds(const Transform& container, const char* name) {
     const Transform* t = container.Find(name);
     const Collider2D* c = t ? t->gameObject().GetComponent<Collider2D>() : nullptr;
-    if (!c || !c->fixture()) return std::nullopt;
+    if (!c || !c->InWorld()) return std::nullopt;
     return c->bounds();
 }
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // The celebration screen for a merge that reaches level 9 or more. The opener sets
 // `emojiIndex` just before showing it; the screen takes it as its own `level` when it is
-// made, so later changes reach only the screens shown after them. Shows the new face before a spinning light and a tip
-// line with the share of players who get this far; levels 9 and 10 offer two hearts or two
-// bombs through the video button, higher levels show the current score instead.
+// made, so later changes reach only the screens shown after them. Shows the new face before
+// a spinning light and a tip line with the share of players who get this far; levels 9 and
+// 10 offer two hearts or two bombs through the video button, higher levels show the current
+// score instead.
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"

@@ -1,9 +1,8 @@
 #pragma once
 // The tool reward screen: offers one more bomb or heart. The opener sets `btnType` just
 // before showing it; the screen takes it as its own `kind` when it is made and shows that
-// tool's picture. The video button grants one of
-// that tool at once (saved, both count labels refreshed) and closes; the close button only
-// closes. A grant does not arm the tool.
+// tool's picture. The video button grants one of that tool at once (saved, both count
+// labels refreshed) and closes; the close button only closes. A grant does not arm the tool.
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"

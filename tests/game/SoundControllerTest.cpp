@@ -95,7 +95,7 @@ TEST_F(SoundControllerTest, ComboCuesAppendTheComboNumberUpToTheLastCueThereIs) 
         const int id = sounds.PlayMergeCombo(combo);
         ASSERT_TRUE(HQSound::GetAudio(id)) << combo;
         ASSERT_TRUE(HQSound::GetAudio(id)->Clip()) << combo;
-        EXPECT_EQ(HQSound::GetAudio(id)->Clip()->name(), clip);
+        EXPECT_EQ(HQSound::GetAudio(id)->Clip()->Name(), clip);
         EXPECT_GT(Peak(NextFrame()), 0.1f) << "combo " << combo << " is heard";
         EXPECT_EQ(log.Problems(), "") << "combo " << combo;
         SoundManager::ReleaseAll();
@@ -119,7 +119,7 @@ TEST_F(SoundControllerTest, BackgroundMusicFadesInFromSilenceOverTwoSeconds) {
     for (size_t i = 120; i < peaks.size(); ++i) ASSERT_NEAR(peaks[i], 0.5f, 1e-3f);
     ASSERT_TRUE(OnlyMusic());
     EXPECT_TRUE(OnlyMusic()->Loop());
-    EXPECT_EQ(OnlyMusic()->Clip()->name(), "background_music");
+    EXPECT_EQ(OnlyMusic()->Clip()->Name(), "background_music");
 }
 
 TEST_F(SoundControllerTest, MusicSwitchOnWhenAlreadyOnNeitherRestartsNorDoublesButSaves) {

@@ -104,7 +104,7 @@ TEST(AssetUtils, LoadsFoundAssetsAndOnlyAMissingParticleIsReported) {
     ASSERT_TRUE(AssetUtils::GetParticle("Spark"));
     auto glow = AssetUtils::GetMaterial("Glow");
     ASSERT_TRUE(glow);
-    EXPECT_EQ(glow->shader->name(), "Sprites/Default");
+    EXPECT_EQ(glow->shader->Name(), "Sprites/Default");
     EXPECT_NEAR(glow->color.a, 128 / 255.f, 1e-4f);
     EXPECT_EQ(folder.Count(LogLevel::Error), 0) << folder.Problems();
 

@@ -43,7 +43,7 @@ TEST(Material, BuiltInShadersAreFoundByName) {
     for (const std::string& name : Shader::BuiltInNames()) {
         auto s = Shader::Find(name);
         ASSERT_TRUE(s) << name;
-        EXPECT_EQ(s->name(), name);
+        EXPECT_EQ(s->Name(), name);
         EXPECT_EQ(Shader::Find(name), s) << "one instance per shader";
     }
     EXPECT_FALSE(Shader::Find("sprites/default")) << "names are case sensitive";

@@ -41,7 +41,7 @@ TEST_F(HQSoundTest, APlayedSoundAdvancesEndsAndGivesItsSourceBack) {
 TEST_F(HQSoundTest, EachNameIsLoadedOnceEvenWhenNothingWasFound) {
     auto clip = HQSound::GetAudioClip("tap");
     ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->name(), "tap");
+    EXPECT_EQ(clip->Name(), "tap");
     std::filesystem::remove(assets.path() / "Sounds" / "tap.wav");
     engine::Resources::ClearCache();
     EXPECT_EQ(HQSound::GetAudioClip("tap"), clip) << "the player's own cache answers";

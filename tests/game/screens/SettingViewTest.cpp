@@ -39,7 +39,7 @@ void OpenSettings(GameFixture& f) {
 bool BackgroundMusicPlays() {
     for (int id = 0; id < 10000; ++id)
         if (KWGameUtil::Audio* a = SoundManager::GetMusicAudio(id))
-            if (a->Clip() && a->Clip()->name() == "background_music" && a->IsPlaying()) return true;
+            if (a->Clip() && a->Clip()->Name() == "background_music" && a->IsPlaying()) return true;
     return false;
 }
 } // namespace

@@ -1,0 +1,89 @@
+// The usage examples of the library's header comments, word for word between the
+// "example:" and "end example" lines (tests/headers/header_examples_test.sh holds each one
+// to its header), compiled and run with the few names around them that a caller would have.
+
+#include "engine/assets/AssetFolder.h"
+#include "framework/ui/UiScene.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
+#include "framework/assets/AssetUtils.h"
+#include "framework/ui/ClickListener.h"
+#include "framework/ui/PointerUpDownListener.h"
+#include "framework/ui/RectTransformExtensions.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+using facefall::test::AssetFolder;
+using facefall::test::Harness;
+using facefall::test::MakeUiCanvas;
+using facefall::test::MakeUiElement;
+
+namespace {
+
+using namespace engine;
+using namespace KWGameUtil;
+
+// What the examples' callers have.
+int gSettingsOpened = 0, gCoins = 0, gDropped = 0;
+void OpenSettings() { ++gSettingsOpened; }
+void AddCoins(int step) { gCoins += step; }
+void Drop(GameObject&) { ++gDropped; }
+
+void ListenTo(GameObject* button, Button* plusButton) {
+    // example: framework/ui/EventTriggerListenerBase.h
+    ClickListener::Get(button)->onClickNull.Add([] { OpenSettings(); });
+    // end example
+    // example: framework/ui/PointerUpDownListener.h
+    auto* l = PointerUpDownListener::Get(plusButton);
+    l->onDown.Add([l, b = Ref<Button>(plusButton)](GameObject&, const PointerEventData&) {
+        l->DoAutoUpgrade(
+            b, [](int step) { AddCoins(step); }, 5);
+    });
+    // end example
+}
+
+void DropIfOver(GameObject& piece, GameObject& bin) {
+    // example: framework/ui/RectTransformExtensions.h
+    if (RectTransformExtensions::Overlaps(piece.transform(), bin.transform())) Drop(piece);
+    // end example
+}
+
+} // namespace
+
+TEST(HeaderExamples, ListenersAndRectangles) {
+    Harness h;
+    GameObject* canvas = MakeUiCanvas();
+    GameObject* gear = MakeUiElement(canvas, "Gear", {-200, 0}, {100, 100});
+    GameObject* plus = MakeUiElement(canvas, "Plus", {200, 0}, {100, 100});
+    ListenTo(gear, plus->AddComponent<Button>());
+    h.Step();
+    h.Tap(540 - 200, 960);
+    h.Down(540 + 200, 960);
+    h.RunFor(1.0);
+    h.Up(540 + 200, 960);
+    h.Step(2);
+    EXPECT_EQ(gSettingsOpened, 1);
+    EXPECT_GT(gCoins, 4); // repeated while held
+
+    DropIfOver(*gear, *plus);
+    EXPECT_EQ(gDropped, 0);
+    DropIfOver(*plus, *plus);
+    EXPECT_EQ(gDropped, 1);
+}
+
+TEST(HeaderExamples, AssetLookup) {
+    AssetFolder f;
+    f.Write("Prefabs/View/GameView/GameView.json", R"({"name": "GameView"})");
+    Harness h;
+    // example: framework/assets/AssetUtils.h
+    auto view = AssetUtils::GetPrefabView("GameView/GameView");        // Prefabs/View/GameView/GameView
+    auto clip = AssetUtils::Get<engine::AudioClip>("merge", "Sounds"); // Sounds/merge
+    // end example
+    EXPECT_TRUE(view);
+    EXPECT_FALSE(clip); // none in this folder; the store says where it looked
+    EXPECT_EQ(f.Count(LogLevel::Warning), 1);
+}

@@ -1,0 +1,60 @@
+// The usage examples of header comments that name the game's screens and assets, word for
+// word between the "example:" and "end example" lines (tests/headers/header_examples_test.sh
+// holds each one to its header), compiled and run in the whole game.
+
+#include "engine/assets/Resources.h"
+#include "engine/render/Sprite.h"
+#include "framework/ui/ViewController.h"
+#include "game/AutoPlayer.h"
+#include "game/screens/ViewName.h"
+#include "support/game/GameFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace engine;
+using facefall::test::GameFixture;
+using KWGameUtil::ViewController;
+using KWGameUtil::ViewName;
+
+namespace {
+
+std::shared_ptr<Sprite> LoadFace() {
+    // example: engine/assets/Resources.h
+    std::shared_ptr<Sprite> s = Resources::Load<Sprite>("Images/Emojis/emoji_3");
+    // end example
+    return s;
+}
+
+void ShowTheGame() {
+    // example: framework/ui/ViewController.h
+    ViewController::ShowNormalView(ViewName::GAME_VIEW);
+    ViewController::CloseView(ViewName::SETTING_VIEW, nullptr);
+    // end example
+}
+
+/// Fifty whole games take minutes; the bot's own tests play a few.
+[[maybe_unused]] void PlayFiftyGames(Engine& engine) {
+    // example: game/AutoPlayer.h
+    AutoPlayer bot({.seed = 7});
+    while (bot.Reports().size() < 50) {
+        bot.Step(engine); // queues what to do in the coming frames
+        engine.RunFrame();
+    }
+    // end example
+}
+
+} // namespace
+
+TEST(HeaderExamples, GameAssetsAndScreens) {
+    GameFixture f;
+    EXPECT_TRUE(LoadFace());
+    ViewController::ShowNormalView(ViewName::SETTING_VIEW);
+    f.h().Step();
+    ShowTheGame();
+    f.h().RunFor(1.0);
+    const std::vector<std::string> open = f.OpenScreens();
+    EXPECT_NE(std::find(open.begin(), open.end(), "GameView"), open.end());
+    EXPECT_EQ(std::find(open.begin(), open.end(), "SettingView"), open.end());
+}
