@@ -1,12 +1,26 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SvgCheck.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define FACEFALL_LEAK_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FACEFALL_LEAK_SANITIZER 1
+#endif
+#ifdef FACEFALL_LEAK_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -39,6 +53,19 @@ bool ReadNumbers(const nlohmann::json& j, size_t n, float* out) {
         if (!std::isfinite(out[i])) return false;
     }
     return true;
+}
+
+/// SDL2_image's SVG decoder (nanosvg, built into libSDL2_image) keeps the record of a
+/// document it parses without a size (IMG_LoadSizedSVG_RW returns without freeing it: 16
+/// bytes and the shapes). CheckSvg refuses such documents first; should one still get
+/// through, this is the LeakSanitizer suppression for that library's leak. A suppression by
+/// name would not match: LSan's fast stack traces stop inside libSDL2's SDL_malloc, before
+/// the library's frames.
+SDL_Surface* DecodeSvg(SDL_RWops* rw, int w, int h) {
+#ifdef FACEFALL_LEAK_SANITIZER
+    __lsan::ScopedDisabler libraryLeaks;
+#endif
+    return IMG_LoadSizedSVG_RW(rw, w, h);
 }
 
 /// Width and height from a PNG header, so oversized files are refused before decoding.
@@ -115,29 +142,43 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, 
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return nullptr;
+    // Pictures are taken by their content, as SDL_image would: a PNG, or an SVG (under its own
+    // name or another one). Its other decoders allocate whatever size a header claims.
+    int pngWidth = 0, pngHeight = 0;
+    const bool png = extension != ".svg" && PngSize(bytes, pngWidth, pngHeight);
+    const bool svg = !png && (extension == ".svg" || IMG_isSVG(rw));
+    auto refuse = [&](const std::string& why) {
+        SDL_RWclose(rw);
+        Log::Error("sprite: " + name + why);
+        return nullptr;
+    };
     SDL_Surface* surface = nullptr;
-    if (extension == ".svg") {
+    if (svg) {
+        SvgSize declared;
+        std::string why;
+        if (!CheckSvg({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, declared, why))
+            return refuse(" is not a whole SVG picture: " + why);
         int w = 0, h = 0;
         if (meta.size) {
             w = ToIntClamped(meta.size->x + 0.5f);
             h = ToIntClamped(meta.size->y + 0.5f);
-            if (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE) {
-                SDL_RWclose(rw);
-                Log::Error("sprite: " + name + " asks for " + std::to_string(w) + "x" + std::to_string(h) +
-                           ", above the limit of " + std::to_string(MAX_IMAGE_SIZE));
-                return nullptr;
-            }
+            if (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE)
+                return refuse(" asks for " + std::to_string(w) + "x" + std::to_string(h) + ", above the limit of " +
+                              std::to_string(MAX_IMAGE_SIZE));
+        } else if (declared.width > MAX_IMAGE_SIZE || declared.height > MAX_IMAGE_SIZE) {
+            // Without a size asked for, the decoder renders at the size the file declares.
+            return refuse(" declares " + std::to_string(ToIntClamped(std::ceil(declared.width))) + "x" +
+                          std::to_string(ToIntClamped(std::ceil(declared.height))) + ", above the limit of " +
+                          std::to_string(MAX_IMAGE_SIZE));
         }
-        surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        surface = DecodeSvg(rw, w, h);
+    } else if (png) {
+        if (pngWidth > MAX_IMAGE_SIZE || pngHeight > MAX_IMAGE_SIZE)
+            return refuse(" is " + std::to_string(pngWidth) + "x" + std::to_string(pngHeight) +
+                          ", above the limit of " + std::to_string(MAX_IMAGE_SIZE));
+        surface = IMG_LoadPNG_RW(rw);
     } else {
-        int w = 0, h = 0;
-        if (PngSize(bytes, w, h) && (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE)) {
-            SDL_RWclose(rw);
-            Log::Error("sprite: " + name + " is " + std::to_string(w) + "x" + std::to_string(h) +
-                       ", above the limit of " + std::to_string(MAX_IMAGE_SIZE));
-            return nullptr;
-        }
-        surface = IMG_Load_RW(rw, 0);
+        return refuse(" is neither a PNG nor an SVG picture");
     }
     SDL_RWclose(rw);
     if (!surface) {

@@ -48,9 +48,9 @@ public:
            SpriteBorder border = {});
     /// The whole image as one sprite.
     static std::shared_ptr<Sprite> FromImage(ImagePtr image, const SpriteMeta& meta = {});
-    /// Decodes PNG (or anything SDL_image reads) or SVG bytes; `extension` is ".png", ".svg", ...
-    /// Refuses images above MAX_IMAGE_SIZE on either side. nullptr and one log line naming
-    /// `name` on failure.
+    /// Decodes PNG or SVG bytes (told apart by their content; `extension` ".svg" takes them as
+    /// SVG). Refuses other formats, an SVG that CheckSvg refuses, and images above
+    /// MAX_IMAGE_SIZE on either side. nullptr and one log line naming `name` on failure.
     static std::shared_ptr<Sprite> Decode(const std::vector<unsigned char>& bytes, const std::string& extension,
                                           const SpriteMeta& meta, const std::string& name);
 

@@ -52,6 +52,25 @@ TEST(Sprite, DecodesPngAndSvgWithSidecarSettings) {
     EXPECT_EQ(own->size(), Vec2(36, 36));
 }
 
+// What the file check takes for the size of a picture is the size the decoder renders.
+TEST(Sprite, SvgWithoutASizeAskedForRendersAtTheSizeItDeclares) {
+    const struct {
+        const char* root;
+        Vec2 size;
+    } cases[] = {
+        {R"(<svg width="2in" height="36pt">)", {192, 48}},
+        {R"(<svg width="100%" height="30" viewBox="0 0 50 10">)", {50, 30}},
+        {R"(<svg width="7.5px" height="9.2" viewBox="0,0,1,1">)", {8, 10}},
+        {R"(<svg width="8" height="8"><svg width="12" viewBox="0 0 3 20"/>)", {12, 8}},
+    };
+    for (const auto& c : cases) {
+        const std::string svg = std::string(c.root) + R"(<circle cx="1" cy="1" r="1" fill="#fc0"/></svg>)";
+        auto sprite = Sprite::Decode({svg.begin(), svg.end()}, ".svg", {}, "d.svg");
+        ASSERT_TRUE(sprite) << c.root;
+        EXPECT_EQ(sprite->size(), c.size) << c.root;
+    }
+}
+
 TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
     std::vector<unsigned char> huge = PngBytes(4, 4);
     // Claim 5000 × 5000 in the header: refused before decoding.
@@ -62,6 +81,9 @@ TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
     SpriteMeta tooBig;
     tooBig.size = Vec2{5000, 10};
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+    const std::string sizeless = "<svg xmlns=\"http://www.w3.org/2000/svg\"><circle r=\"3\"/></svg>";
+    const std::string pnm = "P6\n30000 30000\n255\nabcdef";
+    const std::string bigSvg = "<svg width=\"5000\" height=\"5000\"><circle r=\"3\"/></svg>";
     struct Case {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -74,11 +96,20 @@ TEST(Sprite, BadFilesGiveNoneAndOneLogLine) {
         {"oversized header", huge, ".png", {}},
         {"truncated", truncated, ".png", {}},
         {"svg asked too big", {svg.begin(), svg.end()}, ".svg", tooBig},
+        {"svg cut short", {svg.begin(), svg.end() - 20}, ".svg", {}},
+        {"svg without a size", {sizeless.begin(), sizeless.end()}, ".svg", {}},
+        {"junk as svg", {'h', 'e', 'l', 'l', 'o'}, ".svg", {}},
+        {"svg declaring more than the limit", {bigSvg.begin(), bigSvg.end()}, ".svg", {}},
+        // SDL_image goes by the content: these must not reach its decoders unchecked.
+        {"svg cut short named .png", {svg.begin(), svg.end() - 20}, ".png", {}},
+        {"svg without a size named .png", {sizeless.begin(), sizeless.end()}, ".png", {}},
+        {"netpbm header claiming 30000x30000", {pnm.begin(), pnm.end()}, ".png", {}},
     };
     for (const Case& c : cases) {
         facefall::test::LogCapture log;
-        EXPECT_FALSE(Sprite::Decode(c.bytes, c.ext, c.meta, "x")) << c.what;
-        EXPECT_EQ(log.entries.size(), 1u) << c.what;
+        EXPECT_FALSE(Sprite::Decode(c.bytes, c.ext, c.meta, "Images/face.svg")) << c.what;
+        ASSERT_EQ(log.entries.size(), 1u) << c.what;
+        EXPECT_NE(log.entries[0].message.find("Images/face.svg"), std::string::npos) << c.what;
     }
 }
 
