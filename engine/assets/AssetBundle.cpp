@@ -1,12 +1,13 @@
 #include "engine/assets/AssetBundle.h"
 
+#include "engine/core/BackgroundWorker.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <mutex>
 #include <set>
 
@@ -94,24 +95,13 @@ std::optional<std::vector<unsigned char>> ReadFile(const std::string& file, std:
     return bytes;
 }
 
-/// A checked bundle image, or the reason it was refused; built off the main thread.
-struct Opened {
-    std::vector<unsigned char> bytes;
-    std::vector<AssetBundle::Entry> entries;
-    uint64_t payloadStart = 0;
-    std::string error;
-};
-
-Opened Open(const std::string& file) {
-    Opened o;
-    auto bytes = ReadFile(file, o.error);
-    if (!bytes) return o;
-    if (!AssetBundle::ReadTable(*bytes, o.entries, o.payloadStart, o.error)) return o;
-    o.bytes = std::move(*bytes);
-    return o;
+/// The bytes of one entry.
+std::vector<unsigned char> EntryBytes(const AssetBundle::Contents& c, const AssetBundle::Entry& e) {
+    const auto start = c.bytes.begin() + std::ptrdiff_t(c.payloadStart + e.offset);
+    return std::vector<unsigned char>(start, start + std::ptrdiff_t(e.size));
 }
 
-std::shared_ptr<AssetBundle> Finish(Opened&& o, const std::string& file);
+BackgroundWorker& Worker() { return Engine::Current()->GetModule<BackgroundWorker>(); }
 
 } // namespace
 
@@ -127,8 +117,7 @@ std::string AssetBundle::StreamingAssetsPath() {
         std::lock_guard lock(gPathMutex);
         if (gStreamingSet) return gStreamingPath;
     }
-    fs::path root = Resources::Root();
-    return (root.has_parent_path() ? root.parent_path() / "StreamingAssets" : fs::path("StreamingAssets")).string();
+    return (fs::path(Resources::Root()) / "StreamingAssets").string();
 }
 
 bool AssetBundle::ReadTable(const std::vector<unsigned char>& bytes, std::vector<Entry>& entries,
@@ -222,47 +211,68 @@ AssetBundle::Write(const std::vector<std::pair<Entry, std::vector<unsigned char>
     return out;
 }
 
-namespace {
-std::shared_ptr<AssetBundle> Finish(Opened&& o, const std::string& file) {
-    if (!o.error.empty()) {
-        Log::Error("asset bundle \"" + file + "\": " + o.error);
-        return nullptr;
-    }
-    std::vector<unsigned char> bytes = std::move(o.bytes);
-    return AssetBundle::LoadFromMemory(std::move(bytes), fs::path(file).filename().string());
+std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::vector<unsigned char> bytes, std::string name,
+                                                    std::string& error) {
+    auto contents = std::make_shared<AssetBundle::Contents>();
+    if (!AssetBundle::ReadTable(bytes, contents->entries, contents->payloadStart, error)) return nullptr;
+    contents->bytes = std::move(bytes);
+    auto b = std::make_shared<AssetBundle>();
+    b->name_ = std::move(name);
+    b->entries_ = contents->entries;
+    b->contents_ = std::move(contents);
+    return b;
 }
-} // namespace
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& file) { return Finish(Open(file), file); }
+std::shared_ptr<AssetBundle> AssetBundle::Open(const std::string& file, std::string& error) {
+    auto bytes = ReadFile(file, error);
+    if (!bytes) return nullptr;
+    return FromBytes(std::move(*bytes), fs::path(file).filename().string(), error);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& file) {
+    std::string error;
+    auto b = Open(file, error);
+    if (!b) Log::Error("asset bundle \"" + file + "\": " + error);
+    return b;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
+    std::string error;
+    auto b = FromBytes(std::move(bytes), name, error);
+    if (!b) Log::Error("asset bundle \"" + name + "\": " + error);
+    return b;
+}
+
+void AssetBundle::PendingFile::Run() {
+    bundle_ = Open(file_, error_);
+    done_.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::PendingFile::Finish() {
+    if (!bundle_) Log::Error("asset bundle \"" + file_ + "\": " + error_);
+    return bundle_;
+}
 
 namespace {
-Routine LoadBundleRoutine(std::shared_ptr<BundleLoadRequest> req, std::string file) {
-    auto opened = std::make_shared<std::future<Opened>>(std::async(std::launch::async, [file] { return Open(file); }));
-    while (opened->wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
-    req->bundle = Finish(opened->get(), file);
+Routine LoadBundleRoutine(std::shared_ptr<BundleLoadRequest> req, std::shared_ptr<AssetBundle::PendingFile> pending) {
+    do {
+        co_await NextFrame();
+    } while (!pending->IsDone());
+    req->bundle = pending->Finish();
     req->isDone = true;
 }
 } // namespace
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
-    auto b = std::make_shared<AssetBundle>();
-    std::string error;
-    if (!ReadTable(bytes, b->entries_, b->payloadStart_, error)) {
-        Log::Error("asset bundle \"" + name + "\": " + error);
-        return nullptr;
-    }
-    b->name_ = std::move(name);
-    b->data_ = std::move(bytes);
-    return b;
-}
-
 std::shared_ptr<BundleLoadRequest> AssetBundle::LoadFromFileAsync(Component& host, const std::string& file) {
     auto req = std::make_shared<BundleLoadRequest>();
-    RoutineHandle h = host.StartRoutine(LoadBundleRoutine(req, file));
-    if (!h.IsRunning() && !req->isDone) {
+    auto pending = std::make_shared<PendingFile>(file);
+    RoutineHandle h = host.StartRoutine(LoadBundleRoutine(req, pending));
+    if (!h.IsRunning()) {
         Log::Error("asset bundle \"" + file + "\": its loading host is inactive; nothing loaded");
         req->isDone = true;
+        return req;
     }
+    Worker().Post([pending] { pending->Run(); });
     return req;
 }
 
@@ -318,46 +328,68 @@ const AssetBundle::Named* AssetBundle::Find(std::string_view name, std::type_ind
     return found;
 }
 
-std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
-    if (unloaded_) {
+bool AssetBundle::Contains(std::string_view name, std::type_index type) const {
+    return !IsUnloaded() && Find(name, type);
+}
+
+std::shared_ptr<AssetBundle::PendingAsset> AssetBundle::PrepareAsset(std::string_view name, std::type_index type) {
+    auto p = std::make_shared<PendingAsset>(type);
+    p->bundle_ = weak_from_this();
+    p->bundleName_ = name_;
+    if (IsUnloaded()) {
         Log::Error("asset bundle \"" + name_ + "\": \"" + std::string(name) +
                    "\" asked for after the bundle was unloaded");
-        return nullptr;
+        return p;
     }
     const Named* found = Find(name, type);
     if (!found) {
         Log::Warning("asset bundle \"" + name_ + "\": no asset \"" + std::string(name) + "\" of the type asked for");
-        return nullptr;
+        return p;
     }
-    const Entry* e = &entries_[found->entry];
-    const std::string& assetName = found->name;
-    auto key = std::make_pair(type, assetName);
-    if (auto it = loaded_.find(key); it != loaded_.end()) return it->second;
-    AssetSource src;
-    src.path = assetName;
-    src.file = FullName(*e);
-    src.extension = src.file.substr(assetName.size());
-    src.bytes.assign(data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset),
-                     data_.begin() + std::ptrdiff_t(payloadStart_ + e->offset + e->size));
-    // Sidecars and companion files come from the same bundle.
-    std::weak_ptr<AssetBundle> self = weak_from_this();
-    src.read = [self](const std::string& file) -> std::optional<std::vector<unsigned char>> {
-        auto b = self.lock();
-        if (!b || b->unloaded_) return std::nullopt;
-        for (auto& x : b->entries_)
-            if (FullName(x) == file) {
-                const auto start = b->data_.begin() + std::ptrdiff_t(b->payloadStart_ + x.offset);
-                return std::vector<unsigned char>(start, start + std::ptrdiff_t(x.size));
-            }
-        return std::nullopt;
-    };
-    std::shared_ptr<void> asset = Resources::Decode(type, src);
-    if (!asset) {
-        Log::Error("asset bundle \"" + name_ + "\": \"" + src.file + "\" did not load");
-        return nullptr;
+    p->assetName_ = found->name;
+    if (auto it = loaded_.find({type, found->name}); it != loaded_.end()) {
+        p->asset_ = it->second;
+        return p;
     }
-    loaded_[key] = asset;
-    return asset;
+    p->contents_ = contents_;
+    p->entry_ = found->entry;
+    return p;
+}
+
+void AssetBundle::PendingAsset::Run() {
+    if (contents_) {
+        Log::Hold hold;
+        const Entry& e = contents_->entries[entry_];
+        AssetSource src;
+        src.path = assetName_;
+        src.file = FullName(e);
+        src.extension = src.file.substr(assetName_.size());
+        src.bytes = EntryBytes(*contents_, e);
+        // Sidecars and companion files come from the same bundle.
+        src.read = [c = contents_](const std::string& file) -> std::optional<std::vector<unsigned char>> {
+            for (auto& x : c->entries)
+                if (FullName(x) == file) return EntryBytes(*c, x);
+            return std::nullopt;
+        };
+        asset_ = Resources::Decode(type_, src);
+        if (!asset_) Log::Error("asset bundle \"" + bundleName_ + "\": \"" + src.file + "\" did not load");
+        lines_ = hold.Take();
+        contents_.reset(); // an unloaded bundle's bytes go with the last decode that held them
+    }
+    done_.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<void> AssetBundle::PendingAsset::Finish() {
+    Log::Replay(std::exchange(lines_, {}));
+    auto b = bundle_.lock();
+    if (!asset_ || !b || b->IsUnloaded()) return nullptr;
+    return b->loaded_.emplace(std::make_pair(type_, assetName_), asset_).first->second;
+}
+
+std::shared_ptr<void> AssetBundle::LoadAssetUntyped(std::string_view name, std::type_index type) {
+    auto p = PrepareAsset(name, type);
+    p->Run();
+    return p->Finish();
 }
 
 std::vector<std::shared_ptr<void>> AssetBundle::LoadAllAssetsUntyped(std::type_index type) {
@@ -371,9 +403,7 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
     if (!unloadAllLoadedObjects)
         for (auto& [key, asset] : loaded_) Resources::KeepUntilUnused(asset);
     loaded_.clear();
-    data_.clear();
-    data_.shrink_to_fit();
-    unloaded_ = true;
+    contents_.reset();
 }
 
 Routine detail::LoadAssetsRoutine(std::weak_ptr<AssetBundle> bundle, std::vector<std::string> names,
@@ -381,9 +411,17 @@ Routine detail::LoadAssetsRoutine(std::weak_ptr<AssetBundle> bundle, std::vector
                                   std::function<void()> done) {
     for (auto& n : names) {
         co_await NextFrame();
-        auto b = bundle.lock();
-        if (!b || b->IsUnloaded()) break;
-        if (auto a = b->LoadAssetUntyped(n, type)) add(std::move(a));
+        std::shared_ptr<AssetBundle::PendingAsset> pending;
+        {
+            auto b = bundle.lock();
+            if (!b || b->IsUnloaded()) break;
+            pending = b->PrepareAsset(n, type);
+        }
+        Worker().Post([pending] { pending->Run(); });
+        do {
+            co_await NextFrame(); // taken in a later frame, however fast the worker is
+        } while (!pending->IsDone());
+        if (auto a = pending->Finish()) add(std::move(a));
     }
     if (names.empty()) co_await NextFrame();
     done();

@@ -17,10 +17,17 @@
 // Assets loaded from a bundle are cached by it. Unload(true) lets go of them (they go when
 // their last holder does); Unload(false) hands them to the resources store, which keeps
 // them until Resources::UnloadUnused finds nobody else holds them.
+//
+// Background loads read the file and decode the asset on the engine's worker thread
+// (BackgroundWorker); the main thread only finds the entry before and takes the result
+// after. The steps are open (PendingFile, PrepareAsset → Run → Finish) for callers that
+// hand results back their own way; the Async forms below poll them from a routine.
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,19 +69,66 @@ public:
         std::string tag;  // ".png", ".json", ...
         uint64_t offset = 0, size = 0;
     };
+    /// The bundle's bytes and table, shared read-only with decodes running off the main thread.
+    struct Contents {
+        std::vector<unsigned char> bytes;
+        uint64_t payloadStart = 0;
+        std::vector<Entry> entries;
+    };
 
-    /// The folder bundle files live in. Default ("" restores it): "StreamingAssets" beside
+    /// The folder bundle files live in. Default ("" restores it): "StreamingAssets" inside
     /// the resources root.
     static void SetStreamingAssetsPath(std::string dir);
     static std::string StreamingAssetsPath();
 
     /// Opens a bundle file (the path as given, e.g. StreamingAssetsPath() + "/common.assetbundle").
-    /// nullptr and one log line when it is missing or malformed.
+    /// nullptr and one log line naming the file when it is missing or malformed.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& file);
+    /// As LoadFromFile on any thread, without logging: nullptr with `error` set.
+    static std::shared_ptr<AssetBundle> Open(const std::string& file, std::string& error);
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<unsigned char> bytes, std::string name);
-    /// Reads and checks the file on a worker thread; the request completes in a later frame.
+    /// Reads and checks the file on the worker thread; the request completes in a later frame.
     /// The routine runs on `host`: if the host goes first, the request never completes.
     static std::shared_ptr<BundleLoadRequest> LoadFromFileAsync(Component& host, const std::string& file);
+
+    /// A bundle file opened off the main thread: Run once on any thread, then Finish on the
+    /// main thread, which logs a refusal (one line naming the file) and gives the bundle.
+    class PendingFile {
+    public:
+        explicit PendingFile(std::string file) : file_(std::move(file)) {}
+        void Run();
+        bool IsDone() const { return done_.load(std::memory_order_acquire); }
+        std::shared_ptr<AssetBundle> Finish();
+
+    private:
+        std::string file_, error_;
+        std::shared_ptr<AssetBundle> bundle_;
+        std::atomic<bool> done_{false};
+    };
+
+    /// One asset decoded off the main thread: PrepareAsset finds its entry (main thread), Run
+    /// decodes it (once, any thread), Finish (main thread) writes the log lines of the decode,
+    /// caches the asset in the bundle and gives it: nullptr when there is none, it did not
+    /// decode, or the bundle was unloaded or went meanwhile.
+    class PendingAsset {
+    public:
+        explicit PendingAsset(std::type_index type) : type_(type) {}
+        void Run();
+        bool IsDone() const { return done_.load(std::memory_order_acquire); }
+        std::shared_ptr<void> Finish();
+
+    private:
+        friend class AssetBundle;
+        std::weak_ptr<AssetBundle> bundle_;
+        std::string bundleName_;
+        std::shared_ptr<const Contents> contents_; // null: nothing to decode
+        std::type_index type_;
+        size_t entry_ = 0;
+        std::string assetName_;
+        std::shared_ptr<void> asset_;
+        std::vector<LogEntry> lines_;
+        std::atomic<bool> done_{false};
+    };
 
     /// Checks a bundle image and lists its entries; false with `error` set when malformed.
     static bool ReadTable(const std::vector<unsigned char>& bytes, std::vector<Entry>& entries, uint64_t& payloadStart,
@@ -86,7 +140,7 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     /// Names of the assets in the bundle, sidecars (*.meta) left out, in file order.
     std::vector<std::string> GetAllAssetNames() const;
-    bool IsUnloaded() const { return unloaded_; }
+    bool IsUnloaded() const { return !contents_; }
 
     /// The asset of type T named `name` (its full path, or its last path part when that is
     /// unique in the bundle); null (and a log line) when there is none or it does not decode.
@@ -101,11 +155,22 @@ public:
         for (auto& p : LoadAllAssetsUntyped(typeid(T))) out.push_back(std::static_pointer_cast<T>(p));
         return out;
     }
-    /// As LoadAsset, decoded in a later frame (a routine on `host`). A request whose bundle
-    /// is unloaded or gone meanwhile completes empty; one whose host goes never completes.
+    /// Whether LoadAsset would find an asset of that name and type (asked quietly).
+    bool Contains(std::string_view name, std::type_index type) const;
+    template <class T>
+    bool Contains(std::string_view name) const {
+        return Contains(name, typeid(T));
+    }
+    /// The load of an asset as LoadAsset finds it, ready to Run off the main thread. A missing
+    /// asset, or a bundle already unloaded, is logged here and the load gives nullptr.
+    std::shared_ptr<PendingAsset> PrepareAsset(std::string_view name, std::type_index type);
+
+    /// As LoadAsset, decoded on the worker thread and taken in a later frame (a routine on
+    /// `host`). A request whose bundle is unloaded or gone meanwhile completes empty; one
+    /// whose host goes never completes.
     template <class T>
     std::shared_ptr<AssetLoadRequest<T>> LoadAssetAsync(Component& host, std::string name);
-    /// As LoadAllAssets, one asset per frame (a routine on `host`).
+    /// As LoadAllAssets, one asset after the other on the worker thread (a routine on `host`).
     template <class T>
     std::shared_ptr<AssetLoadRequest<T>> LoadAllAssetsAsync(Component& host);
 
@@ -119,6 +184,9 @@ public:
     void Unload(bool unloadAllLoadedObjects);
 
 private:
+    /// A bundle made from an image that passes the checks; nullptr with `error` set, no log.
+    static std::shared_ptr<AssetBundle> FromBytes(std::vector<unsigned char> bytes, std::string name,
+                                                  std::string& error);
     struct Named {
         std::string name; // asset name for the type
         size_t entry;     // index into entries_
@@ -129,12 +197,10 @@ private:
     const Named* Find(std::string_view name, std::type_index type) const;
 
     std::string name_;
-    std::vector<unsigned char> data_;
-    uint64_t payloadStart_ = 0;
+    std::shared_ptr<const Contents> contents_; // null once unloaded
     std::vector<Entry> entries_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> loaded_;
     mutable std::map<std::type_index, std::vector<Named>> byType_;
-    bool unloaded_ = false;
 };
 
 namespace detail {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -38,6 +39,24 @@ public:
     static Hook SetCaptureHook(Hook hook);
     /// Entries below this level are not printed to stderr (the hook still sees them).
     static void SetStderrLevel(LogLevel level);
+
+    /// While alive, keeps the entries written on its thread instead of writing them, so that
+    /// work done on a worker thread logs on the main thread, in frame order (Replay).
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        /// The entries kept so far, in order; the hold starts empty again.
+        std::vector<LogEntry> Take();
+
+    private:
+        std::vector<LogEntry> entries_;
+        std::vector<LogEntry>* previous_;
+    };
+    /// Writes entries kept by a Hold.
+    static void Replay(const std::vector<LogEntry>& entries);
 };
 
 } // namespace engine

@@ -25,6 +25,30 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
     return nullptr;
 }
 
+std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, std::string& error) {
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        error = "not a JSON object";
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() != "base") {
+            error = "unknown key \"" + it.key() + "\"";
+            return nullptr;
+        }
+    }
+    auto base = j.find("base");
+    if (base == j.end() || !base->is_string()) {
+        error = "\"base\": expected the name of a built-in shader";
+        return nullptr;
+    }
+    if (!Find(base->get<std::string>())) {
+        error = "\"base\": no built-in shader \"" + base->get<std::string>() + "\"";
+        return nullptr;
+    }
+    return std::make_shared<Shader>(std::move(name), base->get<std::string>());
+}
+
 std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& error) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -70,6 +94,13 @@ const bool registered = [] {
         }
         m->name = s.path;
         return m;
+    });
+    Resources::RegisterLoader<Shader>({".shader"}, [](const AssetSource& s) -> std::shared_ptr<Shader> {
+        std::string error;
+        auto shader =
+            Shader::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), s.path, error);
+        if (!shader) Log::Error("shader \"" + s.file + "\": " + error);
+        return shader;
     });
     return true;
 }();

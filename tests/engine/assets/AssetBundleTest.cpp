@@ -1,6 +1,7 @@
 #include "AssetFolder.h"
 
 #include "engine/assets/AssetBundle.h"
+#include "engine/core/BackgroundWorker.h"
 #include "engine/core/GameObject.h"
 #include "support/Harness.h"
 
@@ -16,16 +17,20 @@ using facefall::test::Harness;
 
 namespace {
 
-/// A test asset that needs its sidecar, as sprites do.
+/// A test asset that needs its sidecar, as sprites do; it notes the thread that decoded it.
 struct Paired {
     std::string body, meta;
+    std::thread::id decodedOn;
 };
 const bool kPairedLoader = [] {
     Resources::RegisterLoader<Paired>({".pair"}, [](const AssetSource& s) -> std::shared_ptr<Paired> {
         auto meta = s.read(s.file + ".meta.json");
-        if (!meta) return nullptr;
-        return std::make_shared<Paired>(
-            Paired{std::string(s.bytes.begin(), s.bytes.end()), std::string(meta->begin(), meta->end())});
+        if (!meta) {
+            Log::Error("pair: no sidecar for " + s.file);
+            return nullptr;
+        }
+        return std::make_shared<Paired>(Paired{std::string(s.bytes.begin(), s.bytes.end()),
+                                               std::string(meta->begin(), meta->end()), std::this_thread::get_id()});
     });
     return true;
 }();
@@ -41,6 +46,7 @@ std::vector<unsigned char> SampleImage() {
         {{"Sprites/star", ".pair", 0, 0}, Bytes("star")},
         {{"Sprites/star.pair.meta", ".json", 0, 0}, Bytes("{\"size\":1}")},
         {{"Other/hello", ".csv", 0, 0}, Bytes("other hello")},
+        {{"Sprites/lonely", ".pair", 0, 0}, Bytes("no sidecar")},
     });
 }
 
@@ -49,14 +55,14 @@ void WriteFile(const std::filesystem::path& p, const std::vector<unsigned char>&
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-/// The worker thread needs wall-clock time; give it up to a few seconds between frames.
-bool RunUntilDone(Harness& h, const bool& done) {
-    return h.RunUntil(
-        [&] {
-            if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return done;
-        },
-        5000);
+/// Runs frames until `done`, letting the worker finish what it was given before each one.
+bool RunUntilDone(Harness& h, const bool& done, int maxFrames = 20) {
+    auto& worker = h.engine().GetModule<BackgroundWorker>();
+    for (int i = 0; i < maxFrames && !done; ++i) {
+        worker.WaitIdle();
+        h.Step();
+    }
+    return done;
 }
 
 void PutU64(std::vector<unsigned char>& b, size_t at, uint64_t v) {
@@ -69,8 +75,8 @@ TEST(AssetBundle, LoadsNamedAssetsThroughTheStoreLoaders) {
     AssetFolder f;
     auto b = AssetBundle::LoadFromMemory(SampleImage(), "sample");
     ASSERT_TRUE(b) << f.Problems();
-    EXPECT_EQ(b->GetAllAssetNames(),
-              (std::vector<std::string>{"CSVTable/Units", "Text/hello", "Sprites/star", "Other/hello"}));
+    EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"CSVTable/Units", "Text/hello", "Sprites/star",
+                                                                "Other/hello", "Sprites/lonely"}));
     auto units = b->LoadAsset<TextAsset>("CSVTable/Units");
     ASSERT_TRUE(units);
     EXPECT_EQ(units->text, "a,b\n");
@@ -81,6 +87,11 @@ TEST(AssetBundle, LoadsNamedAssetsThroughTheStoreLoaders) {
     auto star = b->LoadAsset<Paired>("star");
     ASSERT_TRUE(star);
     EXPECT_EQ(star->meta, "{\"size\":1}");
+    EXPECT_EQ(star->decodedOn, std::this_thread::get_id());
+    f.log.clear();
+    EXPECT_TRUE(b->Contains<Paired>("star"));
+    EXPECT_FALSE(b->Contains<Paired>("Units"));
+    EXPECT_EQ(f.Count(LogLevel::Warning), 0); // asking is quiet
     EXPECT_FALSE(b->LoadAsset<Paired>("Units")); // wrong type
     EXPECT_EQ(b->LoadAllAssets<TextAsset>().size(), 3u);
 }
@@ -147,34 +158,57 @@ TEST(AssetBundle, UnloadWithOrWithoutItsLoadedAssets) {
     EXPECT_TRUE(kept.expired());
 }
 
-TEST(AssetBundle, LoadsInTheBackgroundAsRoutines) {
+TEST(AssetBundle, ReadsAndDecodesOnTheWorkerAndCompletesInALaterFrame) {
     Harness h;
     AssetFolder f;
+    auto& worker = h.engine().GetModule<BackgroundWorker>();
     const auto file = f.Dir() / "common.assetbundle";
     WriteFile(file, SampleImage());
     auto* host = GameObject::Create("Loader")->AddComponent<LoaderHost>();
     auto req = AssetBundle::LoadFromFileAsync(*host, file.string());
-    EXPECT_FALSE(req->isDone);
-    ASSERT_TRUE(RunUntilDone(h, req->isDone)) << f.Problems();
+    worker.WaitIdle();
+    EXPECT_FALSE(req->isDone); // read, but taken by the main thread only in a frame
+    h.Step();
+    ASSERT_TRUE(req->isDone);
     ASSERT_TRUE(req->bundle) << f.Problems();
     EXPECT_EQ(req->bundle->Name(), "common.assetbundle");
 
     auto all = req->bundle->LoadAllAssetsAsync<TextAsset>(*host);
     auto one = req->bundle->LoadAssetAsync<Paired>(*host, "Sprites/star");
+    auto broken = req->bundle->LoadAssetAsync<Paired>(*host, "lonely");
     EXPECT_FALSE(all->isDone);
-    ASSERT_TRUE(h.RunUntil([&] { return all->isDone && one->isDone; }, 60));
+    ASSERT_TRUE(RunUntilDone(h, all->isDone));
+    ASSERT_TRUE(RunUntilDone(h, broken->isDone));
+    ASSERT_TRUE(one->isDone);
     EXPECT_EQ(all->assets.size(), 3u);
     ASSERT_TRUE(one->asset());
     EXPECT_EQ(one->asset()->body, "star");
+    EXPECT_NE(one->asset()->decodedOn, std::this_thread::get_id());
+    EXPECT_EQ(req->bundle->LoadAsset<Paired>("star"), one->asset()); // the bundle keeps what it decoded
+    // The decoder's complaint and the bundle's own reach the log from the main thread, in order.
+    EXPECT_FALSE(broken->asset());
+    ASSERT_EQ(f.Count(LogLevel::Error), 2) << f.Problems();
+    EXPECT_EQ(f.log[0].message, "pair: no sidecar for Sprites/lonely.pair");
+    EXPECT_NE(f.log[1].message.find("\"Sprites/lonely.pair\" did not load"), std::string::npos);
 
+    // A bundle unloaded while a decode runs gives nothing, though the worker finished it.
+    auto late = req->bundle->LoadAssetAsync<TextAsset>(*host, "Text/hello");
+    h.Step();
+    req->bundle->Unload(true);
+    ASSERT_TRUE(RunUntilDone(h, late->isDone));
+    EXPECT_FALSE(late->asset());
+
+    f.log.clear();
     auto missing = AssetBundle::LoadFromFileAsync(*host, (f.Dir() / "nope.assetbundle").string());
     ASSERT_TRUE(RunUntilDone(h, missing->isDone));
     EXPECT_FALSE(missing->bundle);
+    ASSERT_EQ(f.Count(LogLevel::Error), 1);
+    EXPECT_NE(f.log[0].message.find("nope.assetbundle\": no such file"), std::string::npos) << f.log[0].message;
 }
 
-TEST(AssetBundle, StreamingAssetsSitBesideTheAssetRoot) {
+TEST(AssetBundle, StreamingAssetsSitInsideTheAssetRoot) {
     AssetFolder f;
-    EXPECT_EQ(AssetBundle::StreamingAssetsPath(), (f.Dir().parent_path() / "StreamingAssets").string());
+    EXPECT_EQ(AssetBundle::StreamingAssetsPath(), (f.Dir() / "StreamingAssets").string());
     AssetBundle::SetStreamingAssetsPath("somewhere/else/");
     EXPECT_EQ(AssetBundle::StreamingAssetsPath(), "somewhere/else");
     AssetBundle::SetStreamingAssetsPath("");

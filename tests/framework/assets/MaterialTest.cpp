@@ -48,3 +48,31 @@ TEST(Material, BuiltInShadersAreFoundByName) {
     }
     EXPECT_FALSE(Shader::Find("sprites/default")) << "names are case sensitive";
 }
+
+TEST(Material, ShaderFilesNameTheBuiltInShaderTheyDrawAs) {
+    struct Case {
+        const char* json;
+        const char* problem; // "" when it loads
+    };
+    const Case cases[] = {
+        {R"({"base": "Particles/Additive"})", ""},
+        {R"({"base": "Fancy/Toon"})", "no built-in shader \"Fancy/Toon\""},
+        {R"({})", "\"base\""},
+        {R"({"base": "UI/Default", "pass": 2})", "unknown key \"pass\""},
+        {R"(nope)", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        AssetFolder folder;
+        folder.Write("QVGame/Glow.shader", c.json);
+        auto s = Resources::Load<Shader>("QVGame/Glow");
+        EXPECT_EQ(bool(s), !*c.problem) << c.json;
+        if (s) {
+            EXPECT_EQ(s->Name(), "QVGame/Glow");
+            EXPECT_EQ(s->base(), "Particles/Additive");
+        } else {
+            ASSERT_EQ(folder.Count(LogLevel::Error), 1) << c.json;
+            EXPECT_NE(folder.log.back().message.find(c.problem), std::string::npos) << folder.log.back().message;
+        }
+    }
+    EXPECT_EQ(Shader::Find("UI/Default")->base(), "UI/Default");
+}
