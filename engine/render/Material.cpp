@@ -97,8 +97,8 @@ const bool registered = [] {
     });
     Resources::RegisterLoader<Shader>({".shader"}, [](const AssetSource& s) -> std::shared_ptr<Shader> {
         std::string error;
-        auto shader =
-            Shader::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()), s.path, error);
+        auto shader = Shader::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
+                                    s.path, error);
         if (!shader) Log::Error("shader \"" + s.file + "\": " + error);
         return shader;
     });

@@ -76,7 +76,7 @@ TEST(AssetBundle, LoadsNamedAssetsThroughTheStoreLoaders) {
     auto b = AssetBundle::LoadFromMemory(SampleImage(), "sample");
     ASSERT_TRUE(b) << f.Problems();
     EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"CSVTable/Units", "Text/hello", "Sprites/star",
-                                                                "Other/hello", "Sprites/lonely"}));
+                                                               "Other/hello", "Sprites/lonely"}));
     auto units = b->LoadAsset<TextAsset>("CSVTable/Units");
     ASSERT_TRUE(units);
     EXPECT_EQ(units->text, "a,b\n");
@@ -91,7 +91,7 @@ TEST(AssetBundle, LoadsNamedAssetsThroughTheStoreLoaders) {
     f.log.clear();
     EXPECT_TRUE(b->Contains<Paired>("star"));
     EXPECT_FALSE(b->Contains<Paired>("Units"));
-    EXPECT_EQ(f.Count(LogLevel::Warning), 0); // asking is quiet
+    EXPECT_EQ(f.Count(LogLevel::Warning), 0);    // asking is quiet
     EXPECT_FALSE(b->LoadAsset<Paired>("Units")); // wrong type
     EXPECT_EQ(b->LoadAllAssets<TextAsset>().size(), 3u);
 }
