@@ -31,6 +31,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     GameObject* o = owned.get();
     o->sceneIndex_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
+    ++created_;
     if (parent) {
         o->transform_->parent_ = parent;
         parent->children_.push_back(o->transform_);

@@ -40,6 +40,8 @@ public:
     }
     /// Number of live objects (including those queued for destruction this frame).
     size_t ObjectCount() const { return objects_.size(); }
+    /// Number of objects created since the scene began (benchmarks of spawning).
+    size_t CreatedCount() const { return created_; }
     template <class Fn>
     void ForEachObject(Fn&& fn) const {
         for (auto& o : objects_) fn(*o);
@@ -77,6 +79,7 @@ private:
 
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t created_ = 0;
     std::vector<Transform*> roots_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;

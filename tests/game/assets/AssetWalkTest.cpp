@@ -1,6 +1,7 @@
 // Every file shipped in the built asset folder loads by its resources path through a
-// loader registered for its extension.
+// loader registered for its extension; the bundles of StreamingAssets open as bundles.
 
+#include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -49,6 +50,14 @@ TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
         const std::string name = file.filename().string();
         if (name.ends_with(".meta.json") || IsBuildFile(rel)) continue;
         const bool dataOnly = kDataOnly.count(rel) > 0;
+        if (rel.starts_with("StreamingAssets/") && name.ends_with(".assetbundle")) {
+            auto bundle = AssetBundle::LoadFromFile(file.string());
+            if (bundle && !bundle->GetAllAssetNames().empty())
+                ++loaded;
+            else
+                failures.push_back(rel + ": not a bundle with assets");
+            continue;
+        }
 
         // Every type with a loader for the file's extension, with the path it loads it by.
         std::vector<std::pair<std::type_index, std::string>> candidates;
