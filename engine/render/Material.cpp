@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace engine {
 
 const std::vector<std::string>& Shader::BuiltInNames() {
@@ -25,18 +28,27 @@ std::shared_ptr<const Shader> Shader::Find(std::string_view name) {
     return nullptr;
 }
 
-std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
+namespace {
+/// Parses a JSON object whose keys must all be among `keys`; false with `error` set otherwise.
+bool ParseObject(std::string_view text, std::initializer_list<std::string_view> keys, Json& j, std::string& error) {
+    j = Json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = "not a JSON object";
-        return nullptr;
+        return false;
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "base") {
+        if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) {
             error = "unknown key \"" + it.key() + "\"";
-            return nullptr;
+            return false;
         }
     }
+    return true;
+}
+} // namespace
+
+std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, std::string& error) {
+    Json j;
+    if (!ParseObject(text, {"base"}, j, error)) return nullptr;
     auto base = j.find("base");
     if (base == j.end() || !base->is_string()) {
         error = "\"base\": expected the name of a built-in shader";
@@ -50,17 +62,8 @@ std::shared_ptr<Shader> Shader::Parse(std::string_view text, std::string name, s
 }
 
 std::shared_ptr<Material> Material::Parse(std::string_view text, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "not a JSON object";
-        return nullptr;
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() != "shader" && it.key() != "color") {
-            error = "unknown key \"" + it.key() + "\"";
-            return nullptr;
-        }
-    }
+    Json j;
+    if (!ParseObject(text, {"shader", "color"}, j, error)) return nullptr;
     auto shaderIt = j.find("shader");
     if (shaderIt == j.end() || !shaderIt->is_string()) {
         error = "\"shader\": expected a shader name";
