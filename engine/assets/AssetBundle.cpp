@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -371,7 +372,12 @@ void AssetBundle::PendingAsset::Run() {
                 if (FullName(x) == file) return EntryBytes(*c, x);
             return std::nullopt;
         };
-        asset_ = Resources::Decode(type_, src);
+        try {
+            asset_ = Resources::Decode(type_, src);
+        } catch (const std::exception& e) {
+            asset_ = nullptr;
+            Log::Exception("asset bundle \"" + bundleName_ + "\": decoding \"" + src.file + "\" failed: " + e.what());
+        }
         if (!asset_) Log::Error("asset bundle \"" + bundleName_ + "\": \"" + src.file + "\" did not load");
         lines_ = hold.Take();
         contents_.reset(); // an unloaded bundle's bytes go with the last decode that held them
