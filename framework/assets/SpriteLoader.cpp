@@ -15,7 +15,7 @@ void SpriteLoader::Init() {
 
 void SpriteLoader::Awake() {
     if (SpriteLoader* older = Instance(); older && older != this) engine::Destroy(&older->gameObject());
-    sInstance = this;
+    sInstance = engine::Ref<SpriteLoader>(this);
     engine::DontDestroyOnLoad(&gameObject());
     // Weakly: an engine torn down sends no OnDestroy, and the listener may outlive the loader.
     engine::Ref<SpriteLoader> self(this);

@@ -7,7 +7,8 @@
 //   auto face = SpriteLoader::Instance()->LoadSprite("Faces", "emoji_3");
 //
 // One live loader: a newer loader replaces an older one (whose whole object is destroyed).
-// The loader survives scene changes; its cache is its own, so a new engine starts empty.
+// The loader survives scene changes; it and its cache live with the running engine, so a
+// new engine starts without one.
 // A missing atlas gives none and is neither logged nor remembered (the next call tries again).
 // Choice: atlas names that would leave the "Atlas/" folder are refused by the resources store
 // as any unsafe path is.
@@ -15,6 +16,7 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 
 #include <map>
@@ -28,7 +30,7 @@ public:
     static constexpr const char* ATLAS_ROOT_PATH = "Atlas/";
 
     /// The live loader, or null.
-    static SpriteLoader* Instance() { return sInstance.Get(); }
+    static SpriteLoader* Instance() { return sInstance.get().Get(); }
     /// Makes a loader on an object named "SpriteLoader" unless a live one exists.
     static void Init();
 
@@ -48,8 +50,9 @@ public:
 private:
     void OnAtlasRequested(const std::string& atlasName, const engine::SpriteAtlasManager::AtlasCallback& callback);
 
-    /// Not cleared when the loader goes: a destroyed loader reads as none.
-    static inline engine::Ref<SpriteLoader> sInstance;
+    /// The running engine's loader; not cleared when the loader goes: a destroyed loader
+    /// reads as none.
+    static inline const engine::EngineLocal<engine::Ref<SpriteLoader>> sInstance;
     std::map<std::string, std::shared_ptr<engine::SpriteAtlas>> mAtlasPool;
     int mAtlasRequestListener = 0;
 };
