@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 namespace KWGameUtil {
@@ -34,6 +35,14 @@ struct PoolKey {
         return a.PoolType == b.PoolType && a.AssetPath == b.AssetPath;
     }
     friend bool operator!=(const PoolKey& a, const PoolKey& b) { return !(a == b); }
+    /// Equality with a value of any type: false for anything that is not a PoolKey.
+    template <class U>
+    bool Equals(const U& other) const {
+        if constexpr (std::is_same_v<U, PoolKey>)
+            return *this == other;
+        else
+            return false;
+    }
     /// hash(type) ^ (hash(path) << 2) ^ (mode >> 2): the three defined modes add nothing.
     size_t GetHashCode() const {
         return std::hash<std::type_index>()(PoolType) ^ (std::hash<std::string>()(AssetPath) << 2) ^

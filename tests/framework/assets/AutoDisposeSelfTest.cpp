@@ -2,6 +2,8 @@
 
 #include "framework/assets/ObjectPool.h"
 
+#include "BuiltAssets.h"
+
 #include "engine/assets/AssetFolder.h"
 #include "support/Harness.h"
 
@@ -9,6 +11,7 @@
 
 using namespace engine;
 using facefall::test::AssetFolder;
+using facefall::test::BuiltAssets;
 using facefall::test::Harness;
 using KWGameUtil::AutoDisposeSelf;
 using KWGameUtil::ObjectPool;
@@ -53,20 +56,28 @@ TEST(AutoDisposeSelf, GivesItsObjectBackAfterItsDelayInGameOrRealTime) {
 }
 
 TEST(AutoDisposeSelf, EachHandOutStartsAFreshCountdown) {
-    Harness h;
-    AssetFolder f;
-    WriteTimed(f, "Fx", 1.0f, false);
+    // A heart poof from the common bundle the build packs, timed once it was handed out.
+    BuiltAssets a;
+    auto& bundles = KWGameUtil::AssetBundleManager::Instance();
+    bool loaded = false;
+    bundles.InitAsync([&] { loaded = true; });
+    ASSERT_TRUE(a.FramesUntil([&] { return loaded; }));
     auto& pool = ObjectPool::Instance();
-    auto fx = pool.GetGame("Fx");
-    h.Step(30);
+    const char* const poof = "Prefabs/Animation/HeartPoof";
+    auto fx = pool.GetCommonAssetBundle<GameObject>(poof);
+    ASSERT_TRUE(fx) << a.log.Problems();
+    fx->AddComponent<AutoDisposeSelf>(); // counts from its start, at the next frame
+    auto idle = [&] { return pool.FindPoolItem<GameObject>(poof)->IdleCount(); };
+    a.h.Step(30);
     pool.DisposeGameObject(fx.Get()); // early, by hand: the countdown stops
-    EXPECT_EQ(pool.GetGame("Fx"), fx);
-    h.Step(50); // 80 frames since the first hand-out, 50 since this one
+    EXPECT_EQ(pool.GetCommonAssetBundle<GameObject>(poof), fx);
+    a.h.Step(50); // 80 frames since the first countdown began, 50 since this one
     EXPECT_TRUE(fx->activeSelf());
-    EXPECT_EQ(Idle("Fx"), 0u);
-    h.Step(12);
+    EXPECT_EQ(idle(), 0u);
+    a.h.Step(12);
     EXPECT_FALSE(fx->activeSelf());
-    EXPECT_EQ(Idle("Fx"), 1u);
+    EXPECT_EQ(idle(), 1u);
+    EXPECT_EQ(a.log.Problems(), "");
 }
 
 TEST(AutoDisposeSelf, ZeroDelayGivesBackAtOnceAndStrangersAreDestroyed) {

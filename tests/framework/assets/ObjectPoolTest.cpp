@@ -50,56 +50,78 @@ void FrameAt(Harness& h, double t) {
     h.Step();
 }
 
+/// The pool serves the same copies from the resources store and from the common bundle the
+/// build packs; each case runs with both.
+constexpr LoadMode SOURCES[] = {LoadMode::Resource, LoadMode::CommonAssetBundle};
+
+/// Loads the shader and common bundles when the bucket will come from the common bundle.
+void LoadBundlesFor(BuiltAssets& a, LoadMode mode) {
+    if (mode != LoadMode::CommonAssetBundle) return;
+    bool loaded = false;
+    KWGameUtil::AssetBundleManager::Instance().InitAsync([&] { loaded = true; });
+    ASSERT_TRUE(a.FramesUntil([&] { return loaded; })) << a.log.Problems();
+    ASSERT_TRUE(KWGameUtil::AssetBundleManager::Instance().CommonBundle()) << a.log.Problems();
+}
+
 } // namespace
 
 TEST(ObjectPool, HandsOutTheNewestIdleCopyFirstAndNeverOneTwice) {
-    BuiltAssets a;
-    auto& pool = ObjectPool::Instance();
-    auto first = pool.GetResources<GameObject>(POOF);
-    auto second = pool.GetResources<GameObject>(POOF);
-    ASSERT_TRUE(first && second) << a.log.Problems();
-    EXPECT_NE(first, second);
-    // New copies wait under the pool's object, carrying the key they came from.
-    EXPECT_EQ(first->transform().parent(), &pool.transform());
-    ASSERT_TRUE(first->GetComponent<DisposeSelf>());
-    EXPECT_EQ(first->GetComponent<DisposeSelf>()->AssetPath(), POOF);
-    EXPECT_EQ(first->GetComponent<DisposeSelf>()->LoadMode(), LoadMode::Resource);
+    for (LoadMode mode : SOURCES) {
+        SCOPED_TRACE(KWGameUtil::LoadModeName(mode));
+        BuiltAssets a;
+        LoadBundlesFor(a, mode);
+        auto& pool = ObjectPool::Instance();
+        auto first = pool.Get<GameObject>(POOF, mode);
+        auto second = pool.Get<GameObject>(POOF, mode);
+        ASSERT_TRUE(first && second) << a.log.Problems();
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->Name(), "HeartPoof");
+        // New copies wait under the pool's object, carrying the key they came from.
+        EXPECT_EQ(first->transform().parent(), &pool.transform());
+        ASSERT_TRUE(first->GetComponent<DisposeSelf>());
+        EXPECT_EQ(first->GetComponent<DisposeSelf>()->AssetPath(), POOF);
+        EXPECT_EQ(first->GetComponent<DisposeSelf>()->LoadMode(), mode);
 
-    first->transform().SetParent(nullptr, true);
-    first->transform().SetPosition({3, 4, 0});
-    pool.DisposeGameObject(first.Get());
-    pool.DisposeGameObject(second.Get());
-    pool.DisposeGameObject(second.Get()); // already idle: taken once
-    EXPECT_EQ(pool.FindPoolItem<GameObject>(POOF)->IdleCount(), 2u);
-    EXPECT_FALSE(first->activeSelf());
-    EXPECT_EQ(first->transform().parent(), &pool.transform());
+        first->transform().SetParent(nullptr, true);
+        first->transform().SetPosition({3, 4, 0});
+        pool.DisposeGameObject(first.Get());
+        pool.DisposeGameObject(second.Get());
+        pool.DisposeGameObject(second.Get()); // already idle: taken once
+        EXPECT_EQ(pool.FindPoolItem<GameObject>(POOF)->IdleCount(), 2u);
+        EXPECT_FALSE(first->activeSelf());
+        EXPECT_EQ(first->transform().parent(), &pool.transform());
 
-    EXPECT_EQ(pool.GetResources<GameObject>(POOF), second);
-    auto again = pool.GetResources<GameObject>(POOF);
-    EXPECT_EQ(again, first);
-    EXPECT_TRUE(first->activeSelf());
-    EXPECT_EQ(first->transform().parent(), nullptr) << "a reused copy comes back detached";
-    EXPECT_EQ(first->transform().position(), Vec3(3, 4, 0)) << "keeping its world placement";
-    auto third = pool.GetResources<GameObject>(POOF);
-    EXPECT_TRUE(third && third != first && third != second);
-    EXPECT_EQ(a.log.Problems(), "");
+        EXPECT_EQ(pool.Get<GameObject>(POOF, mode), second);
+        auto again = pool.Get<GameObject>(POOF, mode);
+        EXPECT_EQ(again, first);
+        EXPECT_TRUE(first->activeSelf());
+        EXPECT_EQ(first->transform().parent(), nullptr) << "a reused copy comes back detached";
+        EXPECT_EQ(first->transform().position(), Vec3(3, 4, 0)) << "keeping its world placement";
+        auto third = pool.Get<GameObject>(POOF, mode);
+        EXPECT_TRUE(third && third != first && third != second);
+        EXPECT_EQ(a.log.Problems(), "");
+    }
 }
 
 TEST(ObjectPool, CopiesDestroyedWhileIdleAreSkipped) {
-    BuiltAssets a;
-    auto& pool = ObjectPool::Instance();
-    auto older = pool.GetResources<GameObject>(POOF);
-    auto newer = pool.GetResources<GameObject>(POOF);
-    pool.DisposeGameObject(older.Get());
-    pool.DisposeGameObject(newer.Get());
-    Destroy(newer.Get());
-    EXPECT_EQ(pool.GetResources<GameObject>(POOF), older) << "going at the end of this frame: skipped";
-    pool.DisposeGameObject(older.Get());
-    Destroy(older.Get());
-    a.h.Step();
-    auto fresh = pool.GetResources<GameObject>(POOF);
-    EXPECT_TRUE(fresh && fresh != older && fresh != newer);
-    EXPECT_EQ(pool.FindPoolItem<GameObject>(POOF)->IdleCount(), 0u);
+    for (LoadMode mode : SOURCES) {
+        SCOPED_TRACE(KWGameUtil::LoadModeName(mode));
+        BuiltAssets a;
+        LoadBundlesFor(a, mode);
+        auto& pool = ObjectPool::Instance();
+        auto older = pool.Get<GameObject>(POOF, mode);
+        auto newer = pool.Get<GameObject>(POOF, mode);
+        pool.DisposeGameObject(older.Get());
+        pool.DisposeGameObject(newer.Get());
+        Destroy(newer.Get());
+        EXPECT_EQ(pool.Get<GameObject>(POOF, mode), older) << "going at the end of this frame: skipped";
+        pool.DisposeGameObject(older.Get());
+        Destroy(older.Get());
+        a.h.Step();
+        auto fresh = pool.Get<GameObject>(POOF, mode);
+        EXPECT_TRUE(fresh && fresh != older && fresh != newer);
+        EXPECT_EQ(pool.FindPoolItem<GameObject>(POOF)->IdleCount(), 0u);
+    }
 }
 
 TEST(ObjectPool, AKeyIsTypeAndPathWhateverTheLoadMode) {
@@ -111,6 +133,8 @@ TEST(ObjectPool, AKeyIsTypeAndPathWhateverTheLoadMode) {
     EXPECT_EQ(resource.GetHashCode(), scene.GetHashCode());
     EXPECT_NE(resource, PoolKey(typeid(Material), "a/b", PoolLoadMode::Resource));
     EXPECT_NE(resource, PoolKey(typeid(GameObject), "a/B", PoolLoadMode::Resource));
+    EXPECT_TRUE(resource.Equals(scene));
+    EXPECT_FALSE(resource.Equals(std::string("a/b")));
     EXPECT_EQ(resource.GetHashCode(),
               std::hash<std::type_index>()(typeid(GameObject)) ^ (std::hash<std::string>()("a/b") << 2));
 
@@ -133,37 +157,41 @@ TEST(ObjectPool, AKeyIsTypeAndPathWhateverTheLoadMode) {
 }
 
 TEST(ObjectPool, IdleCopiesExpireAfterTheirTimeAndEmptyBucketsAreDropped) {
-    BuiltAssets a(QuarterSecondFrames());
-    auto& pool = ObjectPool::Instance();
-    auto early = pool.GetResources<GameObject>(POOF);
-    auto late = pool.GetResources<GameObject>(POOF);
-    a.h.clock().Set(10.0);
-    pool.DisposeGameObject(early.Get());
-    a.h.clock().Set(12.0);
-    pool.DisposeGameObject(late.Get());
+    for (LoadMode mode : SOURCES) {
+        SCOPED_TRACE(KWGameUtil::LoadModeName(mode));
+        BuiltAssets a(QuarterSecondFrames());
+        LoadBundlesFor(a, mode);
+        auto& pool = ObjectPool::Instance();
+        auto early = pool.Get<GameObject>(POOF, mode);
+        auto late = pool.Get<GameObject>(POOF, mode);
+        a.h.clock().Set(10.0);
+        pool.DisposeGameObject(early.Get());
+        a.h.clock().Set(12.0);
+        pool.DisposeGameObject(late.Get());
 
-    FrameAt(a.h, 39.75);
-    EXPECT_FALSE(early->IsDestroyQueued());
-    FrameAt(a.h, 40.0); // 30.0 s after the give-back at 10.0
-    EXPECT_FALSE(early) << "destroyed at 40.0";
-    EXPECT_TRUE(late) << "given back at 12.0, it waits";
-    FrameAt(a.h, 42.0);
-    EXPECT_FALSE(late);
-    ASSERT_TRUE(pool.FindPoolItem<GameObject>(POOF));
-    // Empty since 42.0: dropped at 72.0, unless a hand-out comes first.
-    FrameAt(a.h, 71.75);
-    EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
-    FrameAt(a.h, 72.0);
-    EXPECT_FALSE(pool.FindPoolItem<GameObject>(POOF));
+        FrameAt(a.h, 39.75);
+        EXPECT_FALSE(early->IsDestroyQueued());
+        FrameAt(a.h, 40.0); // 30.0 s after the give-back at 10.0
+        EXPECT_FALSE(early) << "destroyed at 40.0";
+        EXPECT_TRUE(late) << "given back at 12.0, it waits";
+        FrameAt(a.h, 42.0);
+        EXPECT_FALSE(late);
+        ASSERT_TRUE(pool.FindPoolItem<GameObject>(POOF));
+        // Empty since 42.0: dropped at 72.0, unless a hand-out comes first.
+        FrameAt(a.h, 71.75);
+        EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
+        FrameAt(a.h, 72.0);
+        EXPECT_FALSE(pool.FindPoolItem<GameObject>(POOF));
 
-    auto copy = pool.GetResources<GameObject>(POOF); // a fresh bucket at 72.0
-    FrameAt(a.h, 101.75);
-    EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
-    pool.GetResources<GameObject>(POOF); // hand-out at 101.75 restarts the wait
-    FrameAt(a.h, 102.0);
-    EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
-    FrameAt(a.h, 131.75);
-    EXPECT_FALSE(pool.FindPoolItem<GameObject>(POOF));
+        auto copy = pool.Get<GameObject>(POOF, mode); // a fresh bucket at 72.0
+        FrameAt(a.h, 101.75);
+        EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
+        pool.Get<GameObject>(POOF, mode); // hand-out at 101.75 restarts the wait
+        FrameAt(a.h, 102.0);
+        EXPECT_TRUE(pool.FindPoolItem<GameObject>(POOF));
+        FrameAt(a.h, 131.75);
+        EXPECT_FALSE(pool.FindPoolItem<GameObject>(POOF));
+    }
 }
 
 TEST(ObjectPool, DeleteTimeRecordsAreSharedWithTheirBuckets) {

@@ -1,5 +1,7 @@
 #include "framework/assets/SpriteLoader.h"
 
+#include "BuiltAssets.h"
+
 #include "engine/assets/AssetFolder.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,7 @@
 
 using namespace engine;
 using facefall::test::AssetFolder;
+using facefall::test::BuiltAssets;
 using facefall::test::Harness;
 using KWGameUtil::SpriteLoader;
 
@@ -49,6 +52,24 @@ TEST(SpriteLoader, LoadsEachAtlasOnceAndRetriesOnesThatWereMissing) {
     loader->UnloadAtlas("Faces");
     EXPECT_FALSE(loader->LoadAtlas("Faces"));
     EXPECT_EQ(f.Count(LogLevel::Warning), 0) << f.Problems();
+}
+
+TEST(SpriteLoader, TheBuiltAtlasLoadsOnceForAllItsSprites) {
+    BuiltAssets a;
+    SpriteLoader::Init();
+    SpriteLoader* loader = SpriteLoader::Instance();
+    auto heart = loader->LoadSprite("Particles", "heart");
+    ASSERT_TRUE(heart) << a.log.Problems();
+    EXPECT_FLOAT_EQ(heart->rect().width, 64);
+    Resources::ClearCache(); // the store forgets; the loader does not
+    auto sparkle = loader->LoadSprite("Particles", "sparkle");
+    ASSERT_TRUE(sparkle);
+    EXPECT_EQ(sparkle->image(), heart->image()) << "one atlas, loaded once";
+    EXPECT_EQ(loader->CachedAtlasCount(), 1u);
+    std::shared_ptr<SpriteAtlas> answered;
+    SpriteAtlasManager::RequestAtlas("Particles", [&](std::shared_ptr<SpriteAtlas> atlas) { answered = atlas; });
+    EXPECT_EQ(answered, loader->LoadAtlas("Particles")) << "the engine's request is answered from the cache";
+    EXPECT_EQ(a.log.Problems(), "");
 }
 
 TEST(SpriteLoader, UnloadingWhatWasNeverLoadedLeavesTheStoreAlone) {
