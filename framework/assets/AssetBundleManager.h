@@ -6,7 +6,7 @@
 //                                                       by LoadSceneAssetBundleAsync(i)
 //
 //   auto& bundles = AssetBundleManager::Instance();
-//   bundles.InitAsync([&] { smoke = bundles.GetCommonAsset<engine::ObjectTemplate>("SmokeWhite"); });
+//   bundles.InitAsync([&] { fire = bundles.GetCommonAsset<engine::ObjectTemplate>("GasExplosionFire"); });
 //
 // Assets are cached per type and name; a synchronous miss on a loaded bundle is remembered as
 // none, an asynchronous one is not. Bundle files are read and assets decoded on the engine's

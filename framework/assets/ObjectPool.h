@@ -5,7 +5,7 @@
 //
 //   auto& pool = ObjectPool::Instance();
 //   engine::Ref<engine::GameObject> fx = pool.GetResources<engine::GameObject>("Prefabs/Animation/HeartPoof");
-//   ...
+//   fx->transform().SetPosition({1, 2, 0});     // active, for as long as it is out
 //   pool.DisposeGameObject(fx.Get());           // back under the pool, inactive
 //
 // Idle copies are destroyed once they waited AssetDeleteTime seconds, and an empty bucket is

@@ -4,7 +4,7 @@
 // atlases (engine::SpriteAtlasManager) from the same cache.
 //
 //   SpriteLoader::Init();
-//   auto face = SpriteLoader::Instance()->LoadSprite("Faces", "emoji_3");
+//   auto heart = SpriteLoader::Instance()->LoadSprite("Particles", "heart"); // Atlas/Particles
 //
 // One live loader: a newer loader replaces an older one (whose whole object is destroyed).
 // The loader survives scene changes; it and its cache live with the running engine, so a

@@ -9,6 +9,7 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/SpriteAtlasManager.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/BackgroundWorker.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,17 @@ TEST(HeaderExamples, ModulesAtlasesTablesAndTheSaveFile) {
     GameObject* disc = GameObject::Create("Disc");
     disc->AddComponent<CircleCollider2D>();
     const Vec2 worldPoint{0.1f, 0};
+    struct Job {
+        std::atomic<bool> ran{false};
+        void Run() { ran = true; }
+    };
+    auto job = std::make_shared<Job>();
+    // example: engine/core/BackgroundWorker.h
+    engine.GetModule<BackgroundWorker>().Post([job] { job->Run(); });
+    // end example
+    engine.GetModule<BackgroundWorker>().WaitIdle();
+    EXPECT_TRUE(job->ran);
+
     // example: engine/physics/PhysicsWorld.h
     PhysicsWorld& world = engine.GetModule<PhysicsWorld>();
     if (Collider2D* hit = world.OverlapPoint(worldPoint)) Blast(*hit);

@@ -2,14 +2,19 @@
 // "example:" and "end example" lines (tests/headers/header_examples_test.sh holds each one
 // to its header), compiled and run with the few names around them that a caller would have.
 
+#include "assets/BuiltAssets.h"
 #include "engine/assets/AssetFolder.h"
 #include "framework/ui/UiScene.h"
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
+#include "framework/assets/AssetBundleManager.h"
 #include "framework/assets/AssetUtils.h"
+#include "framework/assets/ObjectPool.h"
+#include "framework/assets/SpriteLoader.h"
 #include "framework/ui/ClickListener.h"
 #include "framework/ui/PointerUpDownListener.h"
 #include "framework/ui/RectTransformExtensions.h"
@@ -18,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using facefall::test::AssetFolder;
+using facefall::test::BuiltAssets;
 using facefall::test::Harness;
 using facefall::test::MakeUiCanvas;
 using facefall::test::MakeUiElement;
@@ -86,4 +92,30 @@ TEST(HeaderExamples, AssetLookup) {
     EXPECT_TRUE(view);
     EXPECT_FALSE(clip); // none in this folder; the store says where it looked
     EXPECT_EQ(f.Count(LogLevel::Warning), 1);
+}
+
+TEST(HeaderExamples, BundlesPoolAndAtlases) {
+    BuiltAssets a;
+    std::shared_ptr<engine::ObjectTemplate> fire;
+    // example: framework/assets/AssetBundleManager.h
+    auto& bundles = AssetBundleManager::Instance();
+    bundles.InitAsync([&] { fire = bundles.GetCommonAsset<engine::ObjectTemplate>("GasExplosionFire"); });
+    // end example
+    EXPECT_TRUE(a.FramesUntil([&] { return fire != nullptr; })) << a.log.Problems();
+
+    // example: framework/assets/ObjectPool.h
+    auto& pool = ObjectPool::Instance();
+    engine::Ref<engine::GameObject> fx = pool.GetResources<engine::GameObject>("Prefabs/Animation/HeartPoof");
+    fx->transform().SetPosition({1, 2, 0}); // active, for as long as it is out
+    pool.DisposeGameObject(fx.Get());       // back under the pool, inactive
+    // end example
+    EXPECT_FALSE(fx->activeSelf());
+    EXPECT_EQ(pool.GetResources<engine::GameObject>("Prefabs/Animation/HeartPoof"), fx);
+
+    // example: framework/assets/SpriteLoader.h
+    SpriteLoader::Init();
+    auto heart = SpriteLoader::Instance()->LoadSprite("Particles", "heart"); // Atlas/Particles
+    // end example
+    EXPECT_TRUE(heart);
+    EXPECT_EQ(a.log.Problems(), "");
 }
