@@ -143,7 +143,7 @@ int RunWindow(const AppOptions& o) {
     if (!BuildStartScene(e, o)) return 1;
     const auto bot = MakeBot(o);
     long long frame = 0;
-    while (window->PumpEvents(e)) {
+    for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {
         if (window->minimized()) {
             SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
             continue;
@@ -155,9 +155,11 @@ int RunWindow(const AppOptions& o) {
         if (last && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
         e.RunFrame();
         if (last) break;
-        // Vsync paces the loop; where the display does not (virtual servers), cap at ~60 Hz.
-        const Uint64 spent = SDL_GetTicks64() - start;
-        if (spent < 15) SDL_Delay(Uint32(16 - spent));
+        // Vsync paces the frames that are presented; unchanged frames are not, and neither
+        // are displays without vsync (virtual servers): there the loop waits for input or
+        // the next frame's time, ~60 Hz.
+        for (Uint64 now = SDL_GetTicks64(); open && now - start < 16; now = SDL_GetTicks64())
+            if (SDL_WaitEventTimeout(nullptr, int(16 - (now - start)))) open = window->PumpEvents(e);
     }
     e.NotifyQuit();
     bool ok = !bot || bot->Finish();

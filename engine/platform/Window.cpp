@@ -118,6 +118,10 @@ bool Window::PumpEvents(Engine& engine) {
         case SDL_APP_DIDENTERFOREGROUND:
             engine.NotifyPause(false);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->Invalidate(); // what was drawn is gone
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 if (!minimized_) engine.NotifyPause(true);
@@ -126,6 +130,9 @@ bool Window::PumpEvents(Engine& engine) {
                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 if (minimized_) engine.NotifyPause(false);
                 minimized_ = false;
+                renderer_->Invalidate(); // the window's pixels may be gone: draw the next frame
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                renderer_->Invalidate();
             }
             break;
         default:

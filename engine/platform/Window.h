@@ -1,7 +1,9 @@
 #pragma once
 // The game window: a resizable, high-DPI aware SDL window with an accelerated, vsynced
-// renderer that shows the framebuffer scaled and letterboxed. Mouse and touch input are
-// mapped back to framebuffer pixels (origin bottom-left) and queued on the engine's input;
+// renderer that draws the framebuffer scaled and letterboxed straight into the window's
+// pixels; a frame that shows nothing new is not drawn again, but an exposed or resized
+// window is. Mouse and touch input are mapped back to framebuffer pixels (origin
+// bottom-left) through the same letterbox and queued on the engine's input;
 // the mouse events SDL synthesises from touches are ignored, so each press arrives once.
 // The first finger down is pointer 0 (like the mouse), further fingers 1, 2, ...
 // Keyboards and gamepads become the engine's keys (DeviceInput). Pointer positions are

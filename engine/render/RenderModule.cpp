@@ -35,7 +35,7 @@ bool RenderModule::DrawFrame() {
         DrawContext ctx{*renderer_, layer.worldToScreen, 1};
         if (layer.draw) layer.draw(ctx);
     }
-    renderer_->Flush();
+    renderer_->EndFrame();
     layers_.clear();
     return true;
 }
@@ -45,7 +45,10 @@ bool RenderModule::SaveScreenshot(const std::string& file) {
         Log::Error("render: no renderer for the screenshot " + file);
         return false;
     }
-    return DrawFrame() && renderer_->SavePng(file);
+    renderer_->BeginCapture();
+    const bool ok = DrawFrame() && renderer_->SavePng(file);
+    renderer_->EndCapture();
+    return ok;
 }
 
 void RenderModule::RequestScreenshot(std::string file) {
@@ -58,10 +61,9 @@ void RenderModule::OnRender() {
     if (!pendingScreenshot_.empty()) {
         screenshotWritten_ = SaveScreenshot(pendingScreenshot_);
         pendingScreenshot_.clear();
-        if (drawEveryFrame_) renderer_->Present();
-        return;
     }
     if (!drawEveryFrame_) return;
+    // A window records every frame, but draws and presents only one that changed.
     DrawFrame();
     renderer_->Present();
 }

@@ -5,8 +5,9 @@
 // front by depth (larger z first), then overlay canvases by sorting order; inside a canvas,
 // hierarchy order. Equal keys keep the order the sources report them in.
 //
-// Without a renderer nothing is drawn. With a window renderer every frame is drawn and
-// presented; headless renderers draw only when a screenshot is asked for.
+// Without a renderer nothing is drawn. With a window renderer every frame is recorded, and
+// drawn and presented only when it differs from the frame shown (Renderer::EndFrame);
+// headless renderers draw only when a screenshot is asked for.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
@@ -55,7 +56,7 @@ public:
     /// Adds a producer of layers (the UI adds canvases, particles their systems, ...).
     void AddLayerSource(std::function<void(std::vector<DrawLayer>&)> source);
 
-    /// Draws the scene now. False without a renderer.
+    /// Records the scene now and sends it unless it is unchanged. False without a renderer.
     bool DrawFrame();
     /// Draws the scene now and writes the framebuffer as PNG.
     bool SaveScreenshot(const std::string& file);

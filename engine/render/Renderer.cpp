@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -37,33 +38,30 @@ std::unique_ptr<Renderer> Renderer::CreateSoftware(int width, int height) {
     out->surface_ = surface;
     out->width_ = width;
     out->height_ = height;
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     return out;
 }
 
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int width, int height) {
     if (!renderer) return nullptr;
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!target) {
-        Log::Error(std::string("render: cannot make the framebuffer texture: ") + SDL_GetError());
+    if (width < 1 || height < 1) {
+        Log::Error("render: framebuffer size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is out of range");
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
-    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     std::unique_ptr<Renderer> out(new Renderer());
     out->renderer_ = renderer;
-    out->target_ = Texture(target);
+    out->window_ = true;
     out->width_ = width;
     out->height_ = height;
     SDL_RendererInfo info;
     out->accelerated_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return out;
 }
 
 Renderer::~Renderer() {
     textures_.clear(); // textures go before their renderer
-    target_.Reset();
+    capture_.Reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -74,26 +72,59 @@ std::string Renderer::driverName() const {
     return info.name;
 }
 
+void Renderer::Frame::Clear() {
+    batches.clear();
+    vertices.clear();
+    indices.clear();
+    covered = false;
+}
+
+bool Renderer::Frame::SameAs(const Frame& o) const {
+    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    return outW == o.outW && outH == o.outH && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w &&
+           box.h == o.box.h && sameColor(clear, o.clear) && covered == o.covered && batches == o.batches &&
+           vertices.size() == o.vertices.size() && indices == o.indices &&
+           (vertices.empty() ||
+            std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
+}
+
 void Renderer::BeginFrame(Color clear) {
-    batchOpen_ = false;
-    vertices_.clear();
-    indices_.clear();
-    drawCalls_ = 0;
-    if (target_) SDL_SetRenderTarget(renderer_, target_.get());
-    SDL_Color c = ToSdlColor(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    frame_.Clear();
+    frame_.clear = ToSdlColor(clear);
+    sentThisFrame_ = false;
+    if (!window_ || capture_) {
+        frame_.outW = width_;
+        frame_.outH = height_;
+        box_ = {0, 0, width_, height_};
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &frame_.outW, &frame_.outH);
+        box_ = Letterbox(width_, height_, frame_.outW, frame_.outH);
+    }
+    frame_.box = box_;
+    scale_ = box_.w > 0 ? float(box_.w) / float(width_) : 1.f;
+    scaleY_ = box_.h > 0 ? float(box_.h) / float(height_) : 1.f;
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
         std::erase_if(textures_, [](const auto& kv) { return kv.second.image.expired(); });
     }
 }
 
-SDL_Texture* Renderer::TextureFor(const ImagePtr& image) {
-    if (!image) return nullptr;
+namespace {
+bool IsOpaque(const SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s) || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[4 * x + 3] != 255) return false;
+    }
+    return true;
+}
+} // namespace
+
+const Renderer::TextureSlot* Renderer::SlotFor(const ImagePtr& image) {
     auto it = textures_.find(image.get());
     if (it != textures_.end()) {
-        if (!it->second.image.expired() && it->second.image.lock() == image) return it->second.texture.get();
+        if (!it->second.image.expired() && it->second.image.lock() == image) return &it->second.slot;
         textures_.erase(it); // an old image at the same address
     }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, image.get());
@@ -101,33 +132,43 @@ SDL_Texture* Renderer::TextureFor(const ImagePtr& image) {
         Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    textures_[image.get()] = CachedTexture{image, Texture(t)};
-    return t;
+    CachedTexture& entry = textures_[image.get()];
+    entry.image = image;
+    entry.texture = Texture(t);
+    entry.slot = {t, nextTextureId_++, IsOpaque(image.get())};
+    return &entry.slot;
 }
 
-void Renderer::Batch(SDL_Texture* texture) {
-    if (batchOpen_ && texture != batchTexture_) Flush();
-    batchTexture_ = texture;
-    batchOpen_ = true;
-}
-
-void Renderer::Flush() {
-    if (batchOpen_ && !indices_.empty()) {
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
-                           int(indices_.size()));
-        ++drawCalls_;
+void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend) {
+    SDL_Texture* texture = slot ? slot->texture : nullptr;
+    const uint64_t id = slot ? slot->id : 0;
+    if (!frame_.batches.empty()) {
+        const Batch& last = frame_.batches.back();
+        if (last.textureId == id && last.blend == blend) return;
     }
-    vertices_.clear();
-    indices_.clear();
-    batchOpen_ = false;
+    frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0});
+}
+
+bool Renderer::CoversOutput(const SDL_FPoint* p) const {
+    // Only the very first draw of a frame may replace the clear, and only when the whole
+    // output lies inside its axis-aligned rectangle.
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const bool onX = p[i].x == x0 || p[i].x == x1, onY = p[i].y == y0 || p[i].y == y1;
+        if (!onX || !onY) return false; // turned
+    }
+    return x0 <= 0 && y0 <= 0 && x1 >= float(frame_.outW) && y1 >= float(frame_.outH);
 }
 
 void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color) {
     if (color.a <= 0) return;
-    SDL_Texture* tex = image ? TextureFor(image) : nullptr;
-    if (image && !tex) return;
+    const TextureSlot* slot = image ? SlotFor(image) : nullptr;
+    if (image && !slot) return;
     // SDL's software renderer overflows on large textured triangles (a full-screen picture
     // crashes it): draw those as a grid of small tiles.
     int nx = 1, ny = 1;
@@ -142,12 +183,14 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     // Keep texture coordinates half a texel inside the image so edges do not bleed.
     const float hu = image && image->w > 0 ? 0.5f / float(image->w) : 0.f;
     const float hv = image && image->h > 0 ? 0.5f / float(image->h) : 0.f;
-    Batch(tex);
     const SDL_Color c = ToSdlColor(color);
+    const bool opaque = c.a == 255 && (!slot || slot->opaque);
+    const bool first = frame_.indices.empty();
+    Open(slot, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // corners: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right; uv.y grows downwards.
     auto point = [&](float s, float t) {
         const Vec2 top = Vec2::Lerp(corners[1], corners[2], s), bottom = Vec2::Lerp(corners[0], corners[3], s);
-        return Vec2::Lerp(top, bottom, t);
+        return ToOutput(Vec2::Lerp(top, bottom, t));
     };
     auto texel = [&](float s, float t) {
         SDL_FPoint p{uv.x + s * uv.width, uv.y + t * uv.height};
@@ -157,35 +200,98 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
         }
         return p;
     };
+    if (first && opaque) {
+        const SDL_FPoint outline[4] = {point(0, 1), point(0, 0), point(1, 0), point(1, 1)};
+        frame_.covered = CoversOutput(outline);
+    }
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const float s0 = float(i) / nx, s1 = float(i + 1) / nx, t0 = float(j) / ny, t1 = float(j + 1) / ny;
-            const int base = int(vertices_.size());
-            vertices_.push_back({ToSdl(point(s0, t1)), c, texel(s0, t1)});
-            vertices_.push_back({ToSdl(point(s0, t0)), c, texel(s0, t0)});
-            vertices_.push_back({ToSdl(point(s1, t0)), c, texel(s1, t0)});
-            vertices_.push_back({ToSdl(point(s1, t1)), c, texel(s1, t1)});
-            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+            const int base = int(frame_.vertices.size());
+            frame_.vertices.push_back({point(s0, t1), c, texel(s0, t1)});
+            frame_.vertices.push_back({point(s0, t0), c, texel(s0, t0)});
+            frame_.vertices.push_back({point(s1, t0), c, texel(s1, t0)});
+            frame_.vertices.push_back({point(s1, t1), c, texel(s1, t1)});
+            for (int k : {0, 1, 2, 0, 2, 3}) frame_.indices.push_back(base + k);
         }
+    frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
 }
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {
     if (count <= 0 || indexCount <= 0) return;
-    SDL_Texture* tex = image ? TextureFor(image) : nullptr;
-    if (image && !tex) return;
-    Batch(tex);
-    const int base = int(vertices_.size());
+    const TextureSlot* slot = image ? SlotFor(image) : nullptr;
+    if (image && !slot) return;
+    Open(slot, SDL_BLENDMODE_BLEND);
+    const int base = int(frame_.vertices.size());
     for (int i = 0; i < count; ++i)
-        vertices_.push_back({ToSdl(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
+        frame_.vertices.push_back({ToOutput(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
     for (int i = 0; i < indexCount; ++i)
-        if (idx[i] >= 0 && idx[i] < count) indices_.push_back(base + idx[i]);
+        if (idx[i] >= 0 && idx[i] < count) frame_.indices.push_back(base + idx[i]);
+    frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
+}
+
+void Renderer::Send(const Frame& f) {
+    if (window_) SDL_SetRenderTarget(renderer_, capture_ ? capture_.get() : nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!f.covered) {
+        // The bars are black; the framebuffer's own clear colour fills its box.
+        const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
+        const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        if (bars && (f.clear.r || f.clear.g || f.clear.b)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
+            SDL_RenderFillRect(renderer_, &f.box);
+        }
+    }
+    if (f.box.w < f.outW || f.box.h < f.outH) SDL_RenderSetClipRect(renderer_, &f.box);
+    drawCalls_ = 0;
+    for (const Batch& b : f.batches) {
+        if (b.indexCount <= 0) continue;
+        if (b.texture)
+            SDL_SetTextureBlendMode(b.texture, b.blend);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, b.blend);
+        SDL_RenderGeometry(renderer_, b.texture, f.vertices.data(), int(f.vertices.size()),
+                           f.indices.data() + b.firstIndex, b.indexCount);
+        ++drawCalls_;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::EndFrame() {
+    if (!invalid_ && frame_.SameAs(sent_)) return false;
+    Send(frame_);
+    invalid_ = false;
+    sentThisFrame_ = true;
+    ++framesSent_;
+    std::swap(frame_, sent_);
+    return true;
+}
+
+void Renderer::BeginCapture() {
+    if (!window_) return;
+    capture_ = Texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width_, height_));
+    if (!capture_) Log::Error(std::string("render: cannot make the screenshot's picture: ") + SDL_GetError());
+    invalid_ = true;
+}
+
+void Renderer::EndCapture() {
+    if (!window_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    capture_.Reset();
+    invalid_ = true;
 }
 
 ImagePtr Renderer::ReadPixels() {
-    Flush();
+    if (window_ && !capture_) {
+        Log::Error("render: a window's frame is read only while it is captured");
+        return nullptr;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    if (target_) SDL_SetRenderTarget(renderer_, target_.get());
+    if (window_) SDL_SetRenderTarget(renderer_, capture_.get());
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
         Log::Error(std::string("render: cannot read the framebuffer: ") + SDL_GetError());
         SDL_FreeSurface(s);
@@ -248,16 +354,9 @@ SDL_Rect Renderer::Letterbox(int width, int height, int outW, int outH) {
 }
 
 void Renderer::Present() {
-    Flush();
-    if (!target_) return;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect dst = Letterbox(width_, height_, ow, oh);
-    SDL_RenderCopy(renderer_, target_.get(), nullptr, &dst);
+    if (!window_ || capture_ || !sentThisFrame_) return;
     SDL_RenderPresent(renderer_);
+    sentThisFrame_ = false;
 }
 
 } // namespace engine

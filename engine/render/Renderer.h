@@ -1,11 +1,21 @@
 #pragma once
-// Draws into the game's framebuffer (1080 × 1920 by default) through SDL2's renderer.
-// One code path for the window (an accelerated renderer drawing into a target texture that
-// is then shown letterboxed) and headless runs (a software renderer on an in-memory surface).
+// Draws the game's framebuffer (1080 × 1920 by default) through SDL2's renderer.
+//
+// Headless runs draw with a software renderer into an in-memory surface of the framebuffer's
+// size. A window draws straight into the window's pixels: framebuffer positions are mapped
+// through the letterbox transform (fit, centred, bars outside) as vertices are made, so
+// only the output's pixels are filled. A window screenshot draws one frame at the
+// framebuffer's size instead (BeginCapture).
 //
 // Positions passed in are framebuffer pixels with the origin at the bottom-left, as the
 // engine's input and screen use; the flip to SDL's top-left origin happens here.
-// Consecutive draws with the same image are batched into one SDL_RenderGeometry call.
+//
+// A frame is recorded between BeginFrame and EndFrame and sent only if it differs from the
+// last frame sent (same output size, same textures, same vertices): a still scene is
+// neither drawn nor presented again. Consecutive draws with the same texture and blending
+// go out in one SDL_RenderGeometry call. Pictures without any transparent pixel are drawn
+// without blending when their colour is opaque, and a frame whose first draw is such a
+// picture covering the whole output is not cleared first.
 
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
@@ -13,6 +23,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,7 +36,8 @@ public:
     /// Headless: a software renderer on an in-memory w × h surface. nullptr (and a log line)
     /// when SDL cannot make one.
     static std::unique_ptr<Renderer> CreateSoftware(int width, int height);
-    /// Takes ownership of `renderer` (made for a window) and draws into a w × h target texture.
+    /// Takes ownership of `renderer` (made for a window) and draws a w × h framebuffer into
+    /// the window's output.
     static std::unique_ptr<Renderer> CreateForWindow(SDL_Renderer* renderer, int width, int height);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -39,10 +51,12 @@ public:
     /// SDL's name of the driver ("software", "opengl", ...).
     std::string driverName() const;
 
-    /// Points drawing at the framebuffer and clears it.
+    /// Starts recording a frame that is cleared to `clear` (the letterbox bars are black).
     void BeginFrame(Color clear);
-    /// Sends the pending batch.
-    void Flush();
+    /// Sends the recorded frame unless it is the frame sent last; true when it was sent.
+    bool EndFrame();
+    /// Makes the next EndFrame send its frame even when nothing changed (window exposed).
+    void Invalidate() { invalid_ = true; }
 
     /// A textured quad. Corners in framebuffer pixels: lower-left, upper-left, upper-right,
     /// lower-right. `uv` is the normalised texture region (origin top-left). A null image
@@ -56,44 +70,87 @@ public:
     };
     void DrawTriangles(const ImagePtr& image, const Vertex* vertices, int count, const int* indices, int indexCount);
 
-    /// The framebuffer as an RGBA32 image; nullptr on failure. Flushes first.
+    /// Output pixels per framebuffer pixel of the frame being recorded (1 headless; 0.5 for
+    /// the default window): text is rasterised at the size it shows.
+    float outputScale() const { return scale_; }
+
+    /// Window only: the frames between this and EndCapture are drawn at the framebuffer's
+    /// size into a picture of their own, for ReadPixels and SavePng. No-op headless.
+    void BeginCapture();
+    void EndCapture();
+
+    /// The framebuffer as an RGBA32 image; nullptr on failure.
     ImagePtr ReadPixels();
     /// Writes the framebuffer as PNG; false (and a log line) on failure.
     bool SavePng(const std::string& file);
 
-    /// Window only: shows the framebuffer scaled to fit the output, letterboxed, and presents.
+    /// Window only: presents the frame the last EndFrame sent; nothing when it sent none.
     void Present();
     /// Where the framebuffer lands in an output of outW × outH pixels (fit, centred).
     static SDL_Rect Letterbox(int width, int height, int outW, int outH);
 
-    /// The renderer's texture for an image, made on first use and kept while the image lives.
-    SDL_Texture* TextureFor(const ImagePtr& image);
-    /// Draw calls sent since BeginFrame (for benchmarks).
+    /// Draw calls the last sent frame took (for benchmarks).
     int drawCalls() const { return drawCalls_; }
+    /// Frames sent so far (EndFrame returned true).
+    long long framesSent() const { return framesSent_; }
 
 private:
     Renderer() = default;
-    void Batch(SDL_Texture* texture);
-    SDL_FPoint ToSdl(Vec2 p) const { return {p.x, float(height_) - p.y}; }
+
+    /// The renderer's texture for an image, made on first use and kept while the image lives.
+    struct TextureSlot {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0; // never reused, unlike texture addresses
+        bool opaque = false;
+    };
+    const TextureSlot* SlotFor(const ImagePtr& image);
+    struct Batch {
+        SDL_Texture* texture;
+        uint64_t textureId;
+        SDL_BlendMode blend;
+        int firstIndex, indexCount;
+        bool operator==(const Batch&) const = default;
+    };
+    struct Frame {
+        std::vector<Batch> batches;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        SDL_Rect box{}; // the framebuffer's place in the output
+        int outW = 0, outH = 0;
+        SDL_Color clear{};
+        bool covered = false; // the first draw fills the output opaquely: no clear
+        void Clear();
+        bool SameAs(const Frame& o) const;
+    };
+    void Open(const TextureSlot* slot, SDL_BlendMode blend);
+    void Send(const Frame& frame);
+    SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
+    bool CoversOutput(const SDL_FPoint* corners) const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless framebuffer
-    Texture target_;                 // window framebuffer
+    Texture capture_;                // window screenshot
+    bool window_ = false;
     int width_ = 0, height_ = 0;
     bool accelerated_ = false;
 
     struct CachedTexture {
         std::weak_ptr<SDL_Surface> image;
         Texture texture;
+        TextureSlot slot;
     };
     std::unordered_map<const SDL_Surface*, CachedTexture> textures_;
+    uint64_t nextTextureId_ = 1;
     int framesSinceSweep_ = 0;
 
-    SDL_Texture* batchTexture_ = nullptr;
-    bool batchOpen_ = false;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    Frame frame_; // being recorded
+    Frame sent_;  // sent last
+    bool invalid_ = true;
+    bool sentThisFrame_ = false;
+    SDL_Rect box_{};
+    float scale_ = 1, scaleY_ = 1;
     int drawCalls_ = 0;
+    long long framesSent_ = 0;
 };
 
 /// SDL_Color from a 0..1 colour.

@@ -100,8 +100,8 @@ Vec2 TextLabel::PreferredSize() {
 }
 
 void TextLabel::DrawGraphic(DrawContext& ctx, const Affine2& m, Color c) {
-    // Framebuffer pixels per canvas unit along y, so text is rendered at the size it shows.
-    const float scale = std::sqrt(m.c * m.c + m.d * m.d);
+    // Output pixels per canvas unit along y, so text is rendered at the size it shows.
+    const float scale = std::sqrt(m.c * m.c + m.d * m.d) * ctx.renderer.outputScale();
     if (!(scale > 0.001f)) return;
     const ImagePtr& img = Rendered(scale);
     if (!img) return;

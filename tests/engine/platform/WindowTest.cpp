@@ -1,0 +1,136 @@
+// The window on SDL's offscreen video driver with the software renderer: what is drawn
+// and where a click lands agree in every window shape, also in the frame right after a
+// resize; a frame that shows nothing new is neither drawn nor presented again.
+#include "support/Harness.h"
+
+#include "engine/platform/Window.h"
+#include "engine/render/RenderModule.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace engine;
+using namespace facefall::test;
+
+namespace {
+
+constexpr int FB_W = 1080, FB_H = 1920;
+
+struct Pointers final : InputObserver {
+    std::vector<PointerEvent> seen;
+    void OnQueued(const PointerEvent& e) override { seen.push_back(e); }
+    void OnQueued(const KeyEvent&) override {}
+};
+
+/// A window drawing a framebuffer whose upper-left quarter is red on blue.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0)
+            GTEST_SKIP() << "video already runs on " << SDL_GetCurrentVideoDriver();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window's own pixels, not a GL texture standing in for them: no GL driver loads.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        std::string error;
+        window_ = Window::Open("test", FB_W / 2, FB_H / 2, FB_W, FB_H, error);
+        if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
+        rendering_ = &h_.engine().GetModule<RenderModule>();
+        rendering_->SetRenderer(&window_->renderer(), true);
+        rendering_->clearColor = {0, 0, 1, 1};
+        rendering_->AddLayerSource([](std::vector<DrawLayer>& out) {
+            DrawLayer layer;
+            layer.overlay = true;
+            layer.draw = [](DrawContext& ctx) {
+                const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
+                ctx.renderer.DrawQuad(nullptr, quarter, {0, 0, 1, 1}, {1, 0, 0, 1});
+            };
+            out.push_back(std::move(layer));
+        });
+        h_.engine().input().AddObserver(&pointers_);
+    }
+    void TearDown() override {
+        if (!window_) return;
+        h_.engine().input().RemoveObserver(&pointers_);
+        rendering_->SetRenderer(nullptr, false);
+        window_.reset();
+    }
+
+    void Resize(int w, int h) {
+        SDL_SetWindowSize(window_->sdl(), w, h);
+        window_->PumpEvents(h_.engine());
+    }
+    /// A left click at window point (x, y), as SDL reports it; returns where it was queued.
+    Vec2 Click(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(window_->sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        pointers_.seen.clear();
+        SDL_PushEvent(&e);
+        window_->PumpEvents(h_.engine());
+        return pointers_.seen.empty() ? Vec2{-1e9f, -1e9f} : pointers_.seen.back().position;
+    }
+    /// The window's pixel at window point (x, y) of the last drawn frame.
+    SDL_Color Pixel(int x, int y) {
+        Uint8 px[4] = {};
+        const SDL_Rect r{x, y, 1, 1};
+        SDL_RenderReadPixels(window_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, px, 4);
+        return {px[0], px[1], px[2], px[3]};
+    }
+
+    Harness h_;
+    std::unique_ptr<Window> window_;
+    RenderModule* rendering_ = nullptr;
+    Pointers pointers_;
+};
+
+} // namespace
+
+TEST_F(WindowFixture, DrawingAndPointerAgreeInEveryShapeRightAfterAResize) {
+    struct Case {
+        int w, h;
+    };
+    // Same shape, bars left and right, bars above and below, a tiny window.
+    for (Case c : {Case{540, 960}, Case{800, 600}, Case{400, 1000}, Case{90, 160}}) {
+        Resize(c.w, c.h);
+        h_.Step(); // the first frame after the resize
+        const SDL_Rect box = Renderer::Letterbox(FB_W, FB_H, c.w, c.h);
+        // A point a quarter into the box from its upper-left: inside the red quarter.
+        const int rx = box.x + box.w / 4, ry = box.y + box.h / 4;
+        const Vec2 at = Click(rx, ry);
+        EXPECT_NEAR(at.x, FB_W / 4.f, FB_W / float(box.w) + 1) << c.w << "x" << c.h;
+        EXPECT_NEAR(at.y, FB_H * 3 / 4.f, FB_H / float(box.h) + 1) << c.w << "x" << c.h;
+        const SDL_Color red = Pixel(rx, ry);
+        EXPECT_TRUE(red.r > 200 && red.b < 50) << c.w << "x" << c.h;
+        // Three quarters in, lower-right: the blue clear colour.
+        const SDL_Color blue = Pixel(box.x + box.w * 3 / 4, box.y + box.h * 3 / 4);
+        EXPECT_TRUE(blue.b > 200 && blue.r < 50) << c.w << "x" << c.h;
+        // The bars are black.
+        if (box.x > 1) {
+            const SDL_Color bar = Pixel(box.x / 2, c.h / 2);
+            EXPECT_TRUE(bar.r < 20 && bar.g < 20 && bar.b < 20) << c.w << "x" << c.h;
+            EXPECT_LT(Click(box.x / 2, c.h / 2).x, 0) << "a click on the left bar lands left of the framebuffer";
+        }
+    }
+}
+
+TEST_F(WindowFixture, AStillFrameIsNotDrawnAgainUntilSomethingChanges) {
+    h_.Step();
+    const long long drawn = window_->renderer().framesSent();
+    h_.Step(10);
+    EXPECT_EQ(window_->renderer().framesSent(), drawn);
+    rendering_->clearColor = {0, 1, 0, 1};
+    h_.Step();
+    EXPECT_EQ(window_->renderer().framesSent(), drawn + 1);
+    const SDL_Rect box = Renderer::Letterbox(FB_W, FB_H, FB_W / 2, FB_H / 2);
+    EXPECT_GT(Pixel(box.x + box.w * 3 / 4, box.y + box.h * 3 / 4).g, 200);
+    Resize(600, 900);
+    h_.Step();
+    EXPECT_EQ(window_->renderer().framesSent(), drawn + 2) << "a resize draws the frame again";
+}
