@@ -62,6 +62,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int 
 Renderer::~Renderer() {
     textures_.clear(); // textures go before their renderer
     capture_.Reset();
+    output_.Reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -70,22 +71,6 @@ std::string Renderer::driverName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
     return info.name;
-}
-
-void Renderer::Frame::Clear() {
-    batches.clear();
-    vertices.clear();
-    indices.clear();
-    covered = false;
-}
-
-bool Renderer::Frame::SameAs(const Frame& o) const {
-    auto sameColor = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    return outW == o.outW && outH == o.outH && box.x == o.box.x && box.y == o.box.y && box.w == o.box.w &&
-           box.h == o.box.h && sameColor(clear, o.clear) && covered == o.covered && batches == o.batches &&
-           vertices.size() == o.vertices.size() && indices == o.indices &&
-           (vertices.empty() ||
-            std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
 }
 
 void Renderer::BeginFrame(Color clear) {
@@ -144,7 +129,7 @@ void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend) {
     SDL_Texture* texture = slot ? slot->texture : nullptr;
     const uint64_t id = slot ? slot->id : 0;
     if (!frame_.batches.empty()) {
-        const Batch& last = frame_.batches.back();
+        const RecordedFrame::Batch& last = frame_.batches.back();
         if (last.textureId == id && last.blend == blend) return;
     }
     frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0});
@@ -186,7 +171,9 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     const SDL_Color c = ToSdlColor(color);
     const bool opaque = c.a == 255 && (!slot || slot->opaque);
     const bool first = frame_.indices.empty();
-    Open(slot, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    const int firstVertex = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
+    Open(slot, blend);
     // corners: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right; uv.y grows downwards.
     auto point = [&](float s, float t) {
         const Vec2 top = Vec2::Lerp(corners[1], corners[2], s), bottom = Vec2::Lerp(corners[0], corners[3], s);
@@ -215,6 +202,7 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
             for (int k : {0, 1, 2, 0, 2, 3}) frame_.indices.push_back(base + k);
         }
     frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
+    frame_.EndDraw(slot ? slot->id : 0, blend, firstVertex, firstIndex);
 }
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {
@@ -222,32 +210,36 @@ void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, 
     const TextureSlot* slot = image ? SlotFor(image) : nullptr;
     if (image && !slot) return;
     Open(slot, SDL_BLENDMODE_BLEND);
-    const int base = int(frame_.vertices.size());
+    const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     for (int i = 0; i < count; ++i)
         frame_.vertices.push_back({ToOutput(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
     for (int i = 0; i < indexCount; ++i)
         if (idx[i] >= 0 && idx[i] < count) frame_.indices.push_back(base + idx[i]);
     frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
+    frame_.EndDraw(slot ? slot->id : 0, SDL_BLENDMODE_BLEND, base, firstIndex);
 }
 
-void Renderer::Send(const Frame& f) {
-    if (window_) SDL_SetRenderTarget(renderer_, capture_ ? capture_.get() : nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (!f.covered) {
-        // The bars are black; the framebuffer's own clear colour fills its box.
-        const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
-        const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderClear(renderer_);
-        if (bars && (f.clear.r || f.clear.g || f.clear.b)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
-            SDL_RenderFillRect(renderer_, &f.box);
-        }
+bool Renderer::KeepOutputPicture(int outW, int outH) {
+    int w = 0, h = 0;
+    if (output_ && SDL_QueryTexture(output_.get(), nullptr, nullptr, &w, &h) == 0 && w == outW && h == outH)
+        return true;
+    output_.Reset();
+    if (outputFailed_ || outW < 1 || outH < 1) return false;
+    output_ = Texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outW, outH));
+    if (!output_) {
+        Log::Warning(std::string("render: no picture to keep the window's frame in (") + SDL_GetError() +
+                     "); every frame is drawn whole");
+        outputFailed_ = true;
+        return false;
     }
-    if (f.box.w < f.outW || f.box.h < f.outH) SDL_RenderSetClipRect(renderer_, &f.box);
-    drawCalls_ = 0;
-    for (const Batch& b : f.batches) {
+    SDL_SetTextureBlendMode(output_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(output_.get(), SDL_ScaleModeNearest);
+    return false; // a new picture holds nothing yet
+}
+
+void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    for (const RecordedFrame::Batch& b : f.batches) {
         if (b.indexCount <= 0) continue;
         if (b.texture)
             SDL_SetTextureBlendMode(b.texture, b.blend);
@@ -257,12 +249,57 @@ void Renderer::Send(const Frame& f) {
                            f.indices.data() + b.firstIndex, b.indexCount);
         ++drawCalls_;
     }
+}
+
+void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage) {
+    if (window_) SDL_SetRenderTarget(renderer_, capture_ ? capture_.get() : output_.get());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
+    drawCalls_ = 0;
+    if (damage.full) {
+        if (!f.covered) {
+            // The bars are black; the framebuffer's own clear colour fills its box.
+            const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderClear(renderer_);
+            if (bars && (f.clear.r || f.clear.g || f.clear.b)) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
+                SDL_RenderFillRect(renderer_, &f.box);
+            }
+        }
+        DrawBatches(f, bars ? &f.box : nullptr);
+    } else {
+        // Each changed rectangle is drawn again from scratch, every draw clipped to it.
+        for (const SDL_Rect& r : damage.rects) {
+            SDL_Rect inside = r;
+            if (bars && !SDL_IntersectRect(&r, &f.box, &inside)) inside = {0, 0, 0, 0};
+            if (!f.covered) {
+                SDL_RenderSetClipRect(renderer_, nullptr); // the last rectangle's clip is still set
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                if (bars) {
+                    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                    SDL_RenderFillRect(renderer_, &r);
+                }
+                SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
+                if (inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
+            }
+            if (inside.w > 0 && inside.h > 0) DrawBatches(f, &inside);
+        }
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 bool Renderer::EndFrame() {
-    if (!invalid_ && frame_.SameAs(sent_)) return false;
-    Send(frame_);
+    FrameDamage damage;
+    if (invalid_)
+        damage.full = true;
+    else
+        damage = FindDamage(sent_, frame_);
+    if (damage.none()) return false;
+    // Headless surfaces and screenshots take whole frames; so does a new window picture.
+    if (!window_ || capture_ || !KeepOutputPicture(frame_.outW, frame_.outH)) damage.full = true;
+    Send(frame_, damage);
     invalid_ = false;
     sentThisFrame_ = true;
     ++framesSent_;
@@ -355,6 +392,10 @@ SDL_Rect Renderer::Letterbox(int width, int height, int outW, int outH) {
 
 void Renderer::Present() {
     if (!window_ || capture_ || !sentThisFrame_) return;
+    if (output_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, output_.get(), nullptr, nullptr);
+    }
     SDL_RenderPresent(renderer_);
     sentThisFrame_ = false;
 }

@@ -2,22 +2,26 @@
 // Draws the game's framebuffer (1080 × 1920 by default) through SDL2's renderer.
 //
 // Headless runs draw with a software renderer into an in-memory surface of the framebuffer's
-// size. A window draws straight into the window's pixels: framebuffer positions are mapped
-// through the letterbox transform (fit, centred, bars outside) as vertices are made, so
-// only the output's pixels are filled. A window screenshot draws one frame at the
-// framebuffer's size instead (BeginCapture).
+// size. A window draws at the output's size: framebuffer positions are mapped through the
+// letterbox transform (fit, centred, bars outside) as vertices are made, so only the
+// output's pixels are filled. A window screenshot draws one frame at the framebuffer's size
+// instead (BeginCapture).
 //
 // Positions passed in are framebuffer pixels with the origin at the bottom-left, as the
 // engine's input and screen use; the flip to SDL's top-left origin happens here.
 //
 // A frame is recorded between BeginFrame and EndFrame and sent only if it differs from the
 // last frame sent (same output size, same textures, same vertices): a still scene is
-// neither drawn nor presented again. Consecutive draws with the same texture and blending
+// neither drawn nor presented again. A window keeps the picture it shows in a texture of
+// the output's size and draws again only the rectangles where the frame changed (a piece
+// falling, a label counting), every draw clipped to them; the picture is then copied to
+// the window and presented. Consecutive draws with the same texture and blending
 // go out in one SDL_RenderGeometry call. Pictures without any transparent pixel are drawn
 // without blending when their colour is opaque, and a frame whose first draw is such a
 // picture covering the whole output is not cleared first.
 
 #include "engine/core/Math.h"
+#include "engine/render/RecordedFrame.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -104,32 +108,18 @@ private:
         bool opaque = false;
     };
     const TextureSlot* SlotFor(const ImagePtr& image);
-    struct Batch {
-        SDL_Texture* texture;
-        uint64_t textureId;
-        SDL_BlendMode blend;
-        int firstIndex, indexCount;
-        bool operator==(const Batch&) const = default;
-    };
-    struct Frame {
-        std::vector<Batch> batches;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        SDL_Rect box{}; // the framebuffer's place in the output
-        int outW = 0, outH = 0;
-        SDL_Color clear{};
-        bool covered = false; // the first draw fills the output opaquely: no clear
-        void Clear();
-        bool SameAs(const Frame& o) const;
-    };
     void Open(const TextureSlot* slot, SDL_BlendMode blend);
-    void Send(const Frame& frame);
+    void Send(const RecordedFrame& frame, const FrameDamage& damage);
+    void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip);
+    bool KeepOutputPicture(int outW, int outH);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
     bool CoversOutput(const SDL_FPoint* corners) const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless framebuffer
     Texture capture_;                // window screenshot
+    Texture output_;                 // window: the picture shown, kept between frames
+    bool outputFailed_ = false;      // no such picture: every frame is drawn whole
     bool window_ = false;
     int width_ = 0, height_ = 0;
     bool accelerated_ = false;
@@ -143,8 +133,8 @@ private:
     uint64_t nextTextureId_ = 1;
     int framesSinceSweep_ = 0;
 
-    Frame frame_; // being recorded
-    Frame sent_;  // sent last
+    RecordedFrame frame_; // being recorded
+    RecordedFrame sent_;  // sent last
     bool invalid_ = true;
     bool sentThisFrame_ = false;
     SDL_Rect box_{};

@@ -41,12 +41,17 @@ protected:
         rendering_ = &h_.engine().GetModule<RenderModule>();
         rendering_->SetRenderer(&window_->renderer(), true);
         rendering_->clearColor = {0, 0, 1, 1};
-        rendering_->AddLayerSource([](std::vector<DrawLayer>& out) {
+        rendering_->AddLayerSource([this](std::vector<DrawLayer>& out) {
             DrawLayer layer;
             layer.overlay = true;
-            layer.draw = [](DrawContext& ctx) {
+            layer.draw = [this](DrawContext& ctx) {
                 const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
                 ctx.renderer.DrawQuad(nullptr, quarter, {0, 0, 1, 1}, {1, 0, 0, 1});
+                for (const Box& b : boxes_) {
+                    const Vec2 c[4] = {
+                        {b.x, b.y}, {b.x, b.y + b.size}, {b.x + b.size, b.y + b.size}, {b.x + b.size, b.y}};
+                    ctx.renderer.DrawQuad(nullptr, c, {0, 0, 1, 1}, b.color);
+                }
             };
             out.push_back(std::move(layer));
         });
@@ -83,6 +88,21 @@ protected:
         SDL_RenderReadPixels(window_->renderer().sdl(), &r, SDL_PIXELFORMAT_RGBA32, px, 4);
         return {px[0], px[1], px[2], px[3]};
     }
+
+    /// The whole window's pixels of the last drawn frame.
+    std::vector<Uint8> Pixels() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(window_->renderer().sdl(), &w, &h);
+        std::vector<Uint8> px(size_t(w) * size_t(h) * 4);
+        SDL_RenderReadPixels(window_->renderer().sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+        return px;
+    }
+
+    struct Box {
+        float x, y, size; // framebuffer pixels, lower-left corner
+        Color color;
+    };
+    std::vector<Box> boxes_; // drawn over the red quarter, in order
 
     Harness h_;
     std::unique_ptr<Window> window_;
@@ -133,4 +153,28 @@ TEST_F(WindowFixture, AStillFrameIsNotDrawnAgainUntilSomethingChanges) {
     Resize(600, 900);
     h_.Step();
     EXPECT_EQ(window_->renderer().framesSent(), drawn + 2) << "a resize draws the frame again";
+}
+
+TEST_F(WindowFixture, AFrameDrawnAgainOnlyWhereItChangedLooksLikeOneDrawnWhole) {
+    Resize(600, 800); // with bars above and below
+    boxes_ = {{100, 300, 200, {0, 1, 0, 1}}, {200, 1500, 300, {1, 1, 1, 0.5f}}, {700, 900, 120, {0, 0, 0, 0.7f}}};
+    h_.Step();
+    // A box falls behind the see-through one, another turns, one appears, one goes.
+    for (int i = 0; i < 6; ++i) {
+        boxes_[0].y -= 35;
+        boxes_[1].color.a = 0.5f + 0.08f * i;
+        if (i == 2) boxes_.push_back({900, 100, 80, {1, 0, 1, 1}});
+        if (i == 4) boxes_.erase(boxes_.begin() + 2);
+        h_.Step();
+    }
+    const long long sent = window_->renderer().framesSent();
+    const std::vector<Uint8> partial = Pixels();
+    window_->renderer().Invalidate();
+    h_.Step();
+    ASSERT_EQ(window_->renderer().framesSent(), sent + 1);
+    const std::vector<Uint8> whole = Pixels();
+    ASSERT_EQ(partial.size(), whole.size());
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differing += std::abs(int(partial[i]) - int(whole[i])) > 2;
+    EXPECT_EQ(differing, 0);
 }

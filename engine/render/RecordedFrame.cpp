@@ -1,0 +1,143 @@
+#include "engine/render/RecordedFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+void RecordedFrame::Clear() {
+    batches.clear();
+    draws.clear();
+    vertices.clear();
+    indices.clear();
+    covered = false;
+}
+
+void RecordedFrame::EndDraw(uint64_t textureId, SDL_BlendMode blend, int firstVertex, int firstIndex) {
+    const int vertexCount = int(vertices.size()) - firstVertex;
+    if (vertexCount <= 0) return;
+    Draw d{textureId, blend, firstVertex, vertexCount, firstIndex, int(indices.size()) - firstIndex, 0, 0, 0, 0};
+    d.x0 = d.x1 = vertices[size_t(firstVertex)].position.x;
+    d.y0 = d.y1 = vertices[size_t(firstVertex)].position.y;
+    for (size_t i = size_t(firstVertex) + 1; i < vertices.size(); ++i) {
+        const SDL_FPoint p = vertices[i].position;
+        d.x0 = std::min(d.x0, p.x), d.x1 = std::max(d.x1, p.x);
+        d.y0 = std::min(d.y0, p.y), d.y1 = std::max(d.y1, p.y);
+    }
+    draws.push_back(d);
+}
+
+namespace {
+
+bool SameColor(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+bool SameDraw(const RecordedFrame& fa, const RecordedFrame::Draw& a, const RecordedFrame& fb,
+              const RecordedFrame::Draw& b) {
+    if (a.textureId != b.textureId || a.blend != b.blend || a.vertexCount != b.vertexCount ||
+        a.indexCount != b.indexCount)
+        return false;
+    if (std::memcmp(&fa.vertices[size_t(a.firstVertex)], &fb.vertices[size_t(b.firstVertex)],
+                    size_t(a.vertexCount) * sizeof(SDL_Vertex)) != 0)
+        return false;
+    for (int k = 0; k < a.indexCount; ++k)
+        if (fa.indices[size_t(a.firstIndex + k)] - a.firstVertex !=
+            fb.indices[size_t(b.firstIndex + k)] - b.firstVertex)
+            return false;
+    return true;
+}
+
+long long Area(const SDL_Rect& r) { return (long long)r.w * r.h; }
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+/// Rectangles that overlap or touch become one, until none do.
+void MergeTouching(std::vector<SDL_Rect>& rects) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                const SDL_Rect& a = rects[i];
+                const SDL_Rect& b = rects[j];
+                if (a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h) {
+                    rects[i] = Union(a, b);
+                    rects.erase(rects.begin() + long(j));
+                    merged = true;
+                }
+            }
+    }
+}
+
+class DamageCollector {
+public:
+    DamageCollector(int outW, int outH) : outW_(outW), outH_(outH) {}
+    void Add(const RecordedFrame::Draw& d) {
+        const int x0 = std::max(0, int(std::floor(d.x0)) - DAMAGE_MARGIN_PX);
+        const int y0 = std::max(0, int(std::floor(d.y0)) - DAMAGE_MARGIN_PX);
+        const int x1 = std::min(outW_, int(std::ceil(d.x1)) + DAMAGE_MARGIN_PX);
+        const int y1 = std::min(outH_, int(std::ceil(d.y1)) + DAMAGE_MARGIN_PX);
+        if (x1 <= x0 || y1 <= y0) return; // outside the output
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        for (SDL_Rect& have : rects_) {
+            if (SDL_HasIntersection(&have, &r)) {
+                have = Union(have, r);
+                return;
+            }
+        }
+        if (int(rects_.size()) < MAX_DAMAGE_RECTS) {
+            rects_.push_back(r);
+            return;
+        }
+        // Full: grow the rectangle that grows least.
+        auto growth = [&](const SDL_Rect& have) { return Area(Union(have, r)) - Area(have); };
+        SDL_Rect& best = *std::min_element(rects_.begin(), rects_.end(),
+                                           [&](const SDL_Rect& a, const SDL_Rect& b) { return growth(a) < growth(b); });
+        best = Union(best, r);
+    }
+    FrameDamage Finish() {
+        FrameDamage out;
+        MergeTouching(rects_);
+        long long area = 0;
+        for (const SDL_Rect& r : rects_) area += Area(r);
+        if (double(area) > FULL_REDRAW_SHARE * double(outW_) * double(outH_))
+            out.full = true;
+        else
+            out.rects = std::move(rects_);
+        return out;
+    }
+
+private:
+    int outW_, outH_;
+    std::vector<SDL_Rect> rects_;
+};
+
+} // namespace
+
+FrameDamage FindDamage(const RecordedFrame& before, const RecordedFrame& after) {
+    FrameDamage full;
+    full.full = true;
+    if (before.outW != after.outW || before.outH != after.outH || !SDL_RectEquals(&before.box, &after.box) ||
+        !SameColor(before.clear, after.clear) || before.covered != after.covered)
+        return full;
+    DamageCollector damage(after.outW, after.outH);
+    const auto& a = before.draws;
+    const auto& b = after.draws;
+    if (a.size() == b.size()) {
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameDraw(before, a[i], after, b[i])) damage.Add(a[i]), damage.Add(b[i]);
+    } else {
+        const size_t common = std::min(a.size(), b.size());
+        size_t head = 0, tail = 0;
+        while (head < common && SameDraw(before, a[head], after, b[head])) ++head;
+        while (tail < common - head && SameDraw(before, a[a.size() - 1 - tail], after, b[b.size() - 1 - tail])) ++tail;
+        for (size_t i = head; i < a.size() - tail; ++i) damage.Add(a[i]);
+        for (size_t i = head; i < b.size() - tail; ++i) damage.Add(b[i]);
+    }
+    return damage.Finish();
+}
+
+} // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// One frame as the renderer recorded it, in output pixels: the vertices and indices of every
+// draw, the runs of them that share a texture and blending, and each draw's bounds. Two
+// recordings tell where the second differs from the first (FindDamage), so a window redraws
+// only those rectangles of a picture it keeps.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct RecordedFrame {
+    /// Consecutive indices drawn with one texture and blend mode: one SDL_RenderGeometry call.
+    struct Batch {
+        SDL_Texture* texture;
+        uint64_t textureId; // never reused, unlike texture addresses
+        SDL_BlendMode blend;
+        int firstIndex, indexCount;
+        bool operator==(const Batch&) const = default;
+    };
+    /// One DrawQuad or DrawTriangles call.
+    struct Draw {
+        uint64_t textureId;
+        SDL_BlendMode blend;
+        int firstVertex, vertexCount, firstIndex, indexCount;
+        float x0, y0, x1, y1; // bounds of its vertices
+    };
+
+    std::vector<Batch> batches;
+    std::vector<Draw> draws;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Rect box{}; // the framebuffer's place in the output
+    int outW = 0, outH = 0;
+    SDL_Color clear{};
+    bool covered = false; // the first draw fills the output opaquely: no clear
+
+    void Clear();
+    /// Adds the bounds of the draw that made the vertices from `firstVertex` and the indices
+    /// from `firstIndex` on, up to the current ends.
+    void EndDraw(uint64_t textureId, SDL_BlendMode blend, int firstVertex, int firstIndex);
+};
+
+/// The output rectangles in which one recording differs from another.
+struct FrameDamage {
+    bool full = false;           // the whole output: its size, letterbox, clear or first draw changed
+    std::vector<SDL_Rect> rects; // otherwise these, clipped to the output; none: the same picture
+    bool none() const { return !full && rects.empty(); }
+};
+
+/// At most this many rectangles; more are merged into the ones they grow least.
+constexpr int MAX_DAMAGE_RECTS = 4;
+/// Rectangles covering more than this share of the output (0..1) become a full redraw.
+constexpr float FULL_REDRAW_SHARE = 0.6f;
+/// Output pixels added around each changed draw: filtering reaches a pixel past a vertex.
+constexpr int DAMAGE_MARGIN_PX = 2;
+
+/// Where `after` differs from `before`. Draws are matched in order; with the same number of
+/// draws each pair is compared, otherwise the common beginning and end are kept and
+/// everything between them, in both frames, is damaged.
+FrameDamage FindDamage(const RecordedFrame& before, const RecordedFrame& after);
+
+} // namespace engine
