@@ -70,6 +70,14 @@ void AudioMixer::Mix(const std::vector<AudioSource*>& sources, Vec3 listener, fl
     }
 }
 
+void AudioMixer::Advance(const std::vector<AudioSource*>& sources, Vec3 listener, size_t frames) {
+    for (AudioSource* s : sources)
+        if (s && s->isPlaying() && s->clip && s->clip->frames() && s->IsActiveAndEnabled())
+            MixVoice(*s, listener, nullptr, frames, false);
+    // The limiter lets go as it would over output under the ceiling.
+    limiter_ = 1.f - (1.f - limiter_) * std::exp(-float(frames) / (RELEASE_SECONDS * AudioClip::RATE));
+}
+
 void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t frames, bool audible) {
     const AudioClip& clip = *s.clip;
     const size_t len = clip.frames();

@@ -26,6 +26,10 @@ public:
     /// advances their playback; a non-looping source that runs out stops.
     void Mix(const std::vector<AudioSource*>& sources, Vec3 listener, float* out, size_t frames);
 
+    /// Advances the playing sources by `frames` as Mix would, without making a sound: for
+    /// an output nobody hears.
+    void Advance(const std::vector<AudioSource*>& sources, Vec3 listener, size_t frames);
+
     /// Left and right gain a source gets now (volume, group, mute, pan, 3D), before limiting.
     static void Gains(const AudioSource& source, Vec3 listener, float& left, float& right);
 

@@ -91,6 +91,15 @@ void AudioSystem::Step() {
     if (paused_) return;
     const size_t frames = device_->FramesWanted(engine_.unscaledDeltaTime());
     if (!frames) return;
+    if (device_->IsSilent() && !capturing_) {
+        // Nobody hears it: playback moves on, nothing is mixed.
+        Compact();
+        live_.clear();
+        for (auto& r : sources_) live_.push_back(r.Get());
+        mixer_.Advance(live_, ListenerPosition(), frames);
+        framesMixed_ += frames;
+        return;
+    }
     MixInto(frames);
     device_->Submit(buffer_.data(), frames);
 }

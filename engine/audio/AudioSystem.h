@@ -6,7 +6,8 @@
 // Every frame, after the late updates, it mixes as much sound as the device asks for and
 // hands it over. The SDL device is opened on first use; when none opens, or in headless
 // runs (an engine on a manual clock, or SetSilentByDefault(true)), the silent device takes
-// its place: it advances playback by the frame's real delta, so runs are repeatable.
+// its place: it advances playback by the frame's real delta, so runs are repeatable, and
+// mixes nothing unless a capture is running (nobody hears it).
 // All on the main thread (the SDL device is fed by queueing, not by a callback).
 
 #include "engine/audio/AudioMixer.h"
