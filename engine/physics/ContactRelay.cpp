@@ -7,6 +7,7 @@
 #include <box2d/b2_fixture.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -27,16 +28,22 @@ int Receivers(Collider2D& c, GameObject* out[2]) {
     return n;
 }
 
+/// Calls fn on every component of the collider's receivers. `scratch` holds the snapshot
+/// (handlers may add components; destruction waits for the frame's end) on top of any
+/// snapshot of an outer delivery, so nothing is allocated once it has grown.
 template <class Fn>
-void Deliver(Collider2D& to, Fn&& fn) {
+void Deliver(Collider2D& to, std::vector<Component*>& scratch, Fn&& fn) {
     GameObject* objects[2];
     const int n = Receivers(to, objects);
     for (int i = 0; i < n; ++i) {
-        // A snapshot: handlers may add components; destruction waits for the frame's end.
-        for (Component* c : objects[i]->GetComponents<Component>()) {
+        const size_t begin = scratch.size();
+        for (const auto& c : objects[i]->components()) scratch.push_back(c.get());
+        const size_t end = scratch.size();
+        for (size_t k = begin; k < end; ++k) {
             if (objects[i]->IsDestroyQueued()) break;
-            fn(*c);
+            fn(*scratch[k]);
         }
+        scratch.resize(begin);
     }
 }
 
@@ -51,6 +58,15 @@ void Fill(Collision2D& c, Collider2D& own, Collider2D& other) {
 
 } // namespace
 
+size_t PhysicsWorld::ContactRelay::PairKeyHash::operator()(const PairKey& k) const noexcept {
+    const size_t lo = std::hash<const void*>{}(k.lo), hi = std::hash<const void*>{}(k.hi);
+    return lo ^ (hi + 0x9e3779b97f4a7c15ull + (lo << 6) + (lo >> 2));
+}
+
+PhysicsWorld::ContactRelay::PairKey PhysicsWorld::ContactRelay::KeyOf(const Collider2D* a, const Collider2D* b) {
+    return std::less<const Collider2D*>{}(a, b) ? PairKey{a, b} : PairKey{b, a};
+}
+
 void PhysicsWorld::ContactRelay::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
@@ -58,6 +74,7 @@ void PhysicsWorld::ContactRelay::BeginContact(b2Contact* contact) {
     Collider2D* b = ColliderOf(fb);
     if (!a || !b) return;
     if (fa->IsSensor() || fb->IsSensor()) {
+        if (!pairIndex_.emplace(KeyOf(a, b), pairs_.size()).second) return; // known already
         pairs_.push_back({a, b, Ref<Collider2D>(a), Ref<Collider2D>(b)});
         events_.push_back({Kind::TriggerEnter, Ref<Collider2D>(a), Ref<Collider2D>(b), {}});
         return;
@@ -85,11 +102,15 @@ void PhysicsWorld::ContactRelay::EndContact(b2Contact* contact) {
     if (!fa->IsSensor() && !fb->IsSensor()) return; // no collision-end notification
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    auto it = std::find_if(pairs_.begin(), pairs_.end(),
-                           [&](const Pair& p) { return (p.a == a && p.b == b) || (p.a == b && p.b == a); });
-    if (it == pairs_.end()) return;
-    events_.push_back({Kind::TriggerExit, it->refA, it->refB, {}});
-    *it = pairs_.back();
+    auto found = pairIndex_.find(KeyOf(a, b));
+    if (found == pairIndex_.end()) return;
+    const size_t i = found->second;
+    pairIndex_.erase(found);
+    events_.push_back({Kind::TriggerExit, pairs_[i].refA, pairs_[i].refB, {}});
+    if (i + 1 != pairs_.size()) {
+        pairs_[i] = pairs_.back();
+        pairIndex_[KeyOf(pairs_[i].a, pairs_[i].b)] = i;
+    }
     pairs_.pop_back();
 }
 
@@ -109,17 +130,17 @@ void PhysicsWorld::ContactRelay::Dispatch() {
             Fill(seenByB, *b, *a);
             seenByB.normal = -e.seenByA.normal;
             seenByB.relativeVelocity = -e.seenByA.relativeVelocity;
-            Deliver(*a, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
-            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
+            Deliver(*a, receivers_, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
+            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
             break;
         }
         case Kind::TriggerEnter:
-            Deliver(*a, [&](Component& c) { c.OnTriggerEnter2D(*b); });
-            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnTriggerEnter2D(*a); });
+            Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*b); });
+            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*a); });
             break;
         case Kind::TriggerExit:
-            Deliver(*a, [&](Component& c) { c.OnTriggerExit2D(*b); });
-            if (e.a && e.b) Deliver(*b, [&](Component& c) { c.OnTriggerExit2D(*a); });
+            Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerExit2D(*b); });
+            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerExit2D(*a); });
             break;
         }
     }
@@ -131,9 +152,9 @@ void PhysicsWorld::ContactRelay::Dispatch() {
         Collider2D* b = p.refB.Get();
         if (!a || !b) continue;
         // Skip pairs that ended inside an earlier handler of this pass.
-        if (std::none_of(pairs_.begin(), pairs_.end(), [&](const Pair& q) { return q.a == a && q.b == b; })) continue;
-        Deliver(*a, [&](Component& c) { c.OnTriggerStay2D(*b); });
-        Deliver(*b, [&](Component& c) { c.OnTriggerStay2D(*a); });
+        if (!pairIndex_.contains(KeyOf(a, b))) continue;
+        Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerStay2D(*b); });
+        Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerStay2D(*a); });
     }
     staying_.clear();
 }

@@ -9,6 +9,7 @@
 
 #include <box2d/b2_world_callbacks.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -34,10 +35,23 @@ private:
         Ref<Collider2D> refA, refB;
     };
 
+    /// A sensor pair, whichever order Box2D reports its colliders in.
+    struct PairKey {
+        const Collider2D* lo;
+        const Collider2D* hi;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairKeyHash {
+        size_t operator()(const PairKey& k) const noexcept;
+    };
+    static PairKey KeyOf(const Collider2D* a, const Collider2D* b);
+
     std::vector<Event> events_;
     std::vector<Event> delivering_;
     std::vector<Pair> pairs_;
+    std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex_; // into pairs_
     std::vector<Pair> staying_;
+    std::vector<Component*> receivers_; // snapshots of the components being notified, stacked
 };
 
 } // namespace engine

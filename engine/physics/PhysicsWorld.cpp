@@ -126,14 +126,28 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::DriveTransforms() {
+    // The pieces of one container share its placement: its inverse and rotation are worked
+    // out once for all of them (again if a body written earlier moved it).
+    const Transform* parent = nullptr;
+    unsigned parentVersion = 0;
+    Affine2 toParent;
+    float parentRotation = 0;
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b || b->GetType() == b2_staticBody || !b->IsEnabled()) continue;
         if (!rb->wasAwake_ && !b->IsAwake()) continue;
         Transform& t = rb->transform();
+        const Transform* up = t.parent();
+        if (up && (up != parent || up->version() != parentVersion)) {
+            parent = up;
+            parentVersion = up->version();
+            toParent = up->localToWorld().Inverse();
+            parentRotation = up->rotation();
+        }
         const b2Vec2 p = b->GetPosition();
-        t.SetPosition({p.x, p.y, t.position().z});
-        t.SetRotation(b->GetAngle() * Mathf::Rad2Deg);
+        const Vec3 world{p.x, p.y, t.position().z};
+        t.SetLocalPosition(up ? toParent.Apply(world) : world);
+        t.SetLocalRotation(b->GetAngle() * Mathf::Rad2Deg - (up ? parentRotation : 0.f));
         rb->syncedVersion_ = t.version();
         for (Collider2D* c : rb->colliders_)
             if (&c->transform() == &t) c->syncedVersion_ = rb->syncedVersion_;
