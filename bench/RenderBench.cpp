@@ -1,8 +1,11 @@
 // Cost of drawing one 1080 × 1920 frame of a full play field: 80 pieces of 100–600 px
 // (emoji sprites when the built asset folder is found, else generated discs), 3 labels and
 // 2 particle systems, in a camera-mode canvas. Once with the software renderer (headless
-// runs) and once with the accelerated renderer of a hidden window (Mesa under Xvfb here;
-// skipped without a display).
+// runs), once with the accelerated renderer of a hidden 540 × 960 window (Mesa under Xvfb
+// here; skipped without a display), where only what changed is drawn again, and once as a
+// bare SDL program on the same window would draw that frame: clear, every recorded batch of
+// textured quads through SDL_RenderGeometry, present. The first two include the frame's
+// logic (particles move); the bare one draws the same picture every time.
 
 #include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
@@ -113,7 +116,9 @@ void BM_FrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSoftware)->Unit(benchmark::kMillisecond);
 
-void BM_FrameAccelerated(benchmark::State& state) {
+/// Runs `body` with the accelerated renderer of a hidden 540 × 960 window.
+template <class Body>
+void WithWindow(benchmark::State& state, Body&& body) {
     if (!SDL_getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return state.SkipWithError("no display (run under Xvfb for the accelerated renderer)");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -125,10 +130,47 @@ void BM_FrameAccelerated(benchmark::State& state) {
     }
     {
         auto renderer = Renderer::CreateForWindow(r, 1080, 1920);
-        if (renderer) RunFrames(state, *renderer, true);
+        if (renderer) body(*renderer);
     }
     SDL_DestroyWindow(w);
 }
+
+void BM_FrameAccelerated(benchmark::State& state) {
+    WithWindow(state, [&](Renderer& renderer) { RunFrames(state, renderer, true); });
+}
 BENCHMARK(BM_FrameAccelerated)->Unit(benchmark::kMillisecond);
+
+void BM_FrameBareSdl(benchmark::State& state) {
+    WithWindow(state, [&](Renderer& renderer) {
+        EngineConfig config;
+        config.clock = std::make_unique<ManualClock>();
+        config.fixedFrameDelta = 1.0 / 60.0;
+        Engine engine(std::move(config));
+        RenderModule& rendering = engine.GetModule<RenderModule>();
+        rendering.SetRenderer(&renderer, false);
+        BuildField();
+        for (int i = 0; i < 90; ++i) engine.RunFrame();
+        rendering.DrawFrame();
+        const RecordedFrame frame = renderer.lastSent(); // its textures live with the renderer
+        SDL_Renderer* r = renderer.sdl();
+        SDL_SetRenderTarget(r, nullptr);
+        for (auto _ : state) {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            for (const RecordedFrame::Batch& b : frame.batches) {
+                if (b.texture)
+                    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
+                else
+                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                SDL_RenderGeometry(r, b.texture, frame.vertices.data(), int(frame.vertices.size()),
+                                   frame.indices.data() + b.firstIndex, b.indexCount);
+            }
+            SDL_RenderPresent(r);
+        }
+        state.counters["drawCalls"] = double(frame.batches.size());
+        state.SetLabel(renderer.driverName());
+    });
+}
+BENCHMARK(BM_FrameBareSdl)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -97,6 +97,8 @@ public:
     int drawCalls() const { return drawCalls_; }
     /// Frames sent so far (EndFrame returned true).
     long long framesSent() const { return framesSent_; }
+    /// The frame sent last, as recorded (benchmarks replay it through bare SDL).
+    const RecordedFrame& lastSent() const { return sent_; }
 
 private:
     Renderer() = default;
