@@ -5,6 +5,7 @@
 
 #include "engine/ui/Image.h"
 #include "game/GameState.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,11 @@ GuidePixels DrawnGuide(GameFixture& f, float x, float top, float bottom, float h
 TEST(DropGuide, RunsFromTheWaitingPieceToWhereItLandsAndHidesWhileItFalls) {
     GameFixture f;
     const Vec2 spawn = f.ContainerToScreen(f.game().watermelonOriginLocalPos);
-    f.Spawn(5, {0, -774 + 80, 0}); // 157 units wide: a bump in the middle of the floor
+    Emoji* piece = f.Spawn(5, {0, -774 + 80, 0});        // a bump in the middle of the floor
+    const float width = piece->transform().rect().width; // one unit is one pixel here
     f.h().RunFor(1.2);
     auto state = GameState::Build();
-    const float bump = state["pieces"][0]["y"].get<float>() - 157 / 2.f;
+    const float bump = state["pieces"][0]["y"].get<float>() - width / 2;
     auto guide = state["guide"];
     ASSERT_TRUE(guide.is_object());
     EXPECT_NEAR(guide["x"].get<float>(), 540, 0.5);
