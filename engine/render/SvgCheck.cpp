@@ -22,7 +22,7 @@ constexpr size_t MAX_NUMBER_CHARACTERS = 63;
 /// Most attributes the decoder reads on one tag; it drops the rest.
 constexpr size_t MAX_SVG_ATTRIBUTES = 100;
 /// Pixels per inch the decoder converts absolute units with.
-constexpr double PIXELS_PER_INCH = 96;
+constexpr float PIXELS_PER_INCH = 96;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,13 +60,14 @@ std::optional<double> LengthPixels(std::string_view value) {
     const std::string_view unit = value.substr(at, 2);
     if (unit.substr(0, 1) == "%") return 0.0;
     if (unit == "em" || unit == "ex") return std::nullopt;
-    const double perPixel = unit == "pt"   ? PIXELS_PER_INCH / 72
-                            : unit == "pc" ? PIXELS_PER_INCH / 6
-                            : unit == "mm" ? PIXELS_PER_INCH / 25.4
-                            : unit == "cm" ? PIXELS_PER_INCH / 2.54
-                            : unit == "in" ? PIXELS_PER_INCH
-                                           : 1; // px, or a unit the decoder does not know
-    return v * perPixel;
+    // In the decoder's float arithmetic, so the size comes out as its own.
+    const float dpi = PIXELS_PER_INCH;
+    if (unit == "pt") return v / 72.0f * dpi;
+    if (unit == "pc") return v / 6.0f * dpi;
+    if (unit == "mm") return v / 25.4f * dpi;
+    if (unit == "cm") return v / 2.54f * dpi;
+    if (unit == "in") return v * dpi;
+    return v; // px, or a unit the decoder does not know
 }
 
 /// The width and height of a viewBox of four numbers apart by spaces or commas (the decoder
