@@ -17,6 +17,9 @@
 #include "game/GameState.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include "app/web/BrowserLoop.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -141,6 +144,9 @@ int RunWindow(const AppOptions& o) {
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
     if (!BuildStartScene(e, o)) return 1;
+#ifdef __EMSCRIPTEN__
+    RunBrowserFrames(e, *window);
+#endif
     const auto bot = MakeBot(o);
     long long frame = 0;
     for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {

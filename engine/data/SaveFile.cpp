@@ -1,13 +1,16 @@
 #include "engine/data/SaveFile.h"
 
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -163,12 +166,7 @@ std::string NullOverflowingNumbers(std::string_view text) {
 
 // The float's shortest decimal form as a double, so 0.1f is written "0.1", not
 // "0.10000000149011612", and still reads back as the same float.
-double ShortestDouble(float f) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
-    *res.ptr = '\0';
-    return std::strtod(buf, nullptr);
-}
+double ShortestDouble(float f) { return std::strtod(ShortestFloatText(f).c_str(), nullptr); }
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -435,6 +433,16 @@ bool SaveFile::Flush() {
                    "); a crash now may lose the save");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the files live in memory; the page's storage (IndexedDB, mounted by the
+    // web page) gets them when the file system is synced, which finishes later.
+    EM_ASM({
+        FS.syncfs(
+            false, function(err) {
+                if (err) console.error("save file: the browser's storage did not take the save: " + err);
+            });
+    });
+#endif
     return true;
 }
 

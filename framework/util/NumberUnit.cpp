@@ -1,6 +1,7 @@
 #include "framework/util/NumberUnit.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/FloatChars.h"
 #include "engine/core/Log.h"
 #include "engine/data/CsvTable.h"
 #include "framework/util/NumberUnitFormat.h"
@@ -122,7 +123,7 @@ std::string NumberUnit::GetUnit(double& num) {
     // The text is written in the invariant culture, so it is read back in it too.
     const std::string text = Fmt::ZeroHashHash(num / std::pow(10.0, e));
     float scaled = 0;
-    std::from_chars(text.data(), text.data() + text.size(), scaled);
+    engine::ParseFloat(text, scaled);
     num = scaled;
     return SuffixFor(e);
 }

@@ -1,5 +1,7 @@
 #include "framework/util/NumberUnitFormat.h"
 
+#include "engine/core/FloatChars.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -41,9 +43,7 @@ std::string NonFinite(double value) {
 
 // The magnitude's first `significant` digits, rounded from its exact binary value.
 Digits SignificantDigits(double magnitude, int significant) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, significant - 1);
-    return FromScientific(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    return FromScientific(engine::ScientificText(magnitude, significant - 1));
 }
 
 // Keeps the digits before position `cut` (counted from the first digit), rounding half away

@@ -1,0 +1,95 @@
+#include "app/web/BrowserLoop.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Window.h"
+#include "game/GameState.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BrowserRun {
+    engine::Engine* engine = nullptr;
+    engine::Window* window = nullptr;
+    bool drawnOnce = false;
+    std::array<double, FRAME_TIMES_KEPT> frameMs{};
+    long long frames = 0;
+};
+
+// The browser owns the loop, so the run is reached from its callbacks and the page's calls.
+BrowserRun gRun;
+
+void Frame(void* arg) {
+    auto& run = *static_cast<BrowserRun*>(arg);
+    if (!run.window->PumpEvents(*run.engine)) {
+        run.engine->NotifyQuit();
+        emscripten_cancel_main_loop();
+        return;
+    }
+    const double start = emscripten_get_now();
+    run.engine->RunFrame();
+    run.frameMs[size_t(run.frames % FRAME_TIMES_KEPT)] = emscripten_get_now() - start;
+    ++run.frames;
+    if (!run.drawnOnce) {
+        run.drawnOnce = true;
+        EM_ASM({
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
+    }
+}
+
+} // namespace
+
+void RunBrowserFrames(engine::Engine& engine, engine::Window& window) {
+    gRun.engine = &engine;
+    gRun.window = &window;
+    // Frame rate 0: the browser's animation frames pace the loop. The last argument makes
+    // this call leave main() without unwinding its stack.
+    emscripten_set_main_loop_arg(Frame, &gRun, 0, 1);
+    __builtin_unreachable();
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* facefall_state() {
+    static std::string text;
+    text = GameState::Build().dump();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* facefall_find(const char* name) {
+    static std::string text;
+    const engine::GameObject* target = name ? GameState::FindTopmost(name) : nullptr;
+    if (!target) return "null";
+    const engine::Vec2 centre = GameState::ScreenCentre(*target);
+    text = nlohmann::json{{"x", centre.x}, {"y", centre.y}}.dump();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times() {
+    static std::string text;
+    nlohmann::json out = {{"frames", 0}};
+    if (gRun.frames > 0) {
+        const size_t n = size_t(std::min<long long>(gRun.frames, FRAME_TIMES_KEPT));
+        std::vector<double> ms(gRun.frameMs.begin(), gRun.frameMs.begin() + long(n));
+        std::sort(ms.begin(), ms.end());
+        double sum = 0;
+        for (double m : ms) sum += m;
+        out = {{"frames", n},
+               {"meanMs", sum / double(n)},
+               {"p50Ms", ms[n / 2]},
+               {"p95Ms", ms[std::min(n - 1, n * 95 / 100)]},
+               {"maxMs", ms.back()}};
+    }
+    text = out.dump();
+    return text.c_str();
+}
+
+} // extern "C"

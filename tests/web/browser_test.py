@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+"""The web build played in headless Chromium, as a player meets it.
+
+    browser_test.py WEB_DIR WORK_DIR
+
+Serves WEB_DIR (build/web: index.html, facefall.js, .wasm, .data) on 127.0.0.1, opens it in
+Debian's chromium through chromedriver (WebDriver, standard library only), waits for the
+first frame, drops pieces with mouse and touch pointer events until the game is over, reads
+the game's state through the page's facefall.state(), reloads the page and checks that the
+best score survived in the browser's storage, takes a screenshot, and checks that a browser
+without WebGL gets a message instead of a blank page. Writes the figures it measured
+(download sizes, time to the first frame, frame times) to WORK_DIR/web-figures.json.
+Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or chromedriver).
+"""
+
+import base64
+import gzip
+import http.server
+import json
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+import zlib
+
+SERVED = {
+    "index.html": "text/html; charset=utf-8",
+    "facefall.js": "text/javascript",
+    "facefall.wasm": "application/wasm",
+    "facefall.data": "application/octet-stream",
+}
+FRAMEBUFFER = (1080, 1920)
+WINDOW = (540, 960)
+FIRST_FRAME_TIMEOUT_S = 90
+MAX_DROPS = 200
+DROP_PAUSE_S = 0.45
+
+
+class Fail(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Fail(what)
+
+
+# --- the web server: only the build's four files, only on the loopback address -------------
+
+def serve(web_dir):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            name = self.path.split("?", 1)[0].lstrip("/") or "index.html"
+            if name not in SERVED:
+                self.send_error(404)
+                return
+            with open(os.path.join(web_dir, name), "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", SERVED[name])
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# --- a small WebDriver client --------------------------------------------------------------
+
+class WebDriver:
+    def __init__(self, driver, chromium, user_data_dir, extra_args=()):
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        self.base = "http://127.0.0.1:%d" % port
+        self.log = open(os.path.join(user_data_dir, "chromedriver.log"), "w")
+        self.proc = subprocess.Popen([driver, "--port=%d" % port], stdout=self.log, stderr=subprocess.STDOUT)
+        deadline = time.time() + 20
+        while True:
+            try:
+                if self.call("GET", "/status").get("ready"):
+                    break
+            except (urllib.error.URLError, ConnectionError):
+                pass
+            check(time.time() < deadline and self.proc.poll() is None, "chromedriver did not start")
+            time.sleep(0.1)
+        args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--user-data-dir=" + user_data_dir, "--window-size=%d,%d" % WINDOW,
+                # WebGL through the software rasteriser, the only one a machine without a GPU has.
+                "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--autoplay-policy=user-gesture-required"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+        caps = {"browserName": "chrome",
+                "goog:chromeOptions": {"binary": chromium, "args": args + list(extra_args)},
+                "goog:loggingPrefs": {"browser": "ALL"}}
+        self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": caps}})["sessionId"]
+
+    def call(self, method, path, body=None):
+        data = None if body is None else json.dumps(body).encode()
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(req, timeout=120) as r:
+                return json.loads(r.read() or b"{}").get("value")
+        except urllib.error.HTTPError as e:
+            raise Fail("WebDriver %s %s: %s" % (method, path, e.read().decode(errors="replace")[:500]))
+
+    def s(self, method, path, body=None):
+        return self.call(method, "/session/" + self.session + path, body)
+
+    def js(self, script, *args):
+        return self.s("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def wait_for(self, script, timeout_s, what):
+        deadline = time.time() + timeout_s
+        while time.time() < deadline:
+            value = self.js(script)
+            if value:
+                return value
+            time.sleep(0.2)
+        raise Fail("timed out waiting for " + what)
+
+    def actions(self, pointer_type, steps):
+        self.s("POST", "/actions", {"actions": [{"type": "pointer", "id": pointer_type,
+                                                  "parameters": {"pointerType": pointer_type},
+                                                  "actions": steps}]})
+        self.s("DELETE", "/actions")
+
+    def console(self):
+        return self.s("POST", "/se/log", {"type": "browser"}) or []
+
+    def quit(self):
+        try:
+            self.s("DELETE", "")
+        except Exception:
+            pass
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+        self.log.close()
+
+
+# --- the page ------------------------------------------------------------------------------
+
+def framebuffer_to_page(rect, x, y):
+    """Framebuffer pixels (top-left origin) → page pixels of the letterboxed canvas."""
+    scale = min(rect["width"] / FRAMEBUFFER[0], rect["height"] / FRAMEBUFFER[1])
+    left = rect["left"] + (rect["width"] - FRAMEBUFFER[0] * scale) / 2
+    top = rect["top"] + (rect["height"] - FRAMEBUFFER[1] * scale) / 2
+    return int(round(left + x * scale)), int(round(top + y * scale))
+
+
+def drop(wd, rect, state, x, pointer_type):
+    """Presses at the waiting piece, drags it to framebuffer column x and lets go."""
+    spawn = state["container"]["spawn"]
+    sx, sy = framebuffer_to_page(rect, spawn["x"], spawn["y"] + 150)
+    tx, ty = framebuffer_to_page(rect, x, spawn["y"] + 150)
+    wd.actions(pointer_type, [
+        {"type": "pointerMove", "x": sx, "y": sy, "duration": 0},
+        {"type": "pointerDown", "button": 0},
+        {"type": "pause", "duration": 50},
+        {"type": "pointerMove", "x": tx, "y": ty, "duration": 100},
+        {"type": "pointerUp", "button": 0},
+    ])
+
+
+def tap(wd, rect, point):
+    check(point, "no such button on the screen")
+    x, y = framebuffer_to_page(rect, point["x"], point["y"])
+    wd.actions("mouse", [{"type": "pointerMove", "x": x, "y": y, "duration": 0}, {"type": "pointerDown", "button": 0},
+                         {"type": "pause", "duration": 50}, {"type": "pointerUp", "button": 0}])
+
+
+def start_page(wd, url):
+    wd.s("POST", "/url", {"url": url})
+    first = wd.wait_for("return window.facefall && window.facefall.firstFrameMs", FIRST_FRAME_TIMEOUT_S,
+                        "the game's first frame")
+    return first, wd.js("return window.facefall.state()")
+
+
+def png_pixel(png, x, y):
+    """RGB of one pixel of an 8-bit RGB or RGBA PNG (what Chromium's screenshots are)."""
+    check(png[:8] == b"\x89PNG\r\n\x1a\n", "the screenshot is not a PNG")
+    pos, idat, width, channels = 8, b"", 0, 0
+    while pos < len(png):
+        length, kind = struct.unpack(">I4s", png[pos:pos + 8])
+        chunk = png[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, _, depth, color = struct.unpack(">IIBB", chunk[:10])
+            check(depth == 8 and color in (2, 6), "unexpected PNG format")
+            channels = 3 if color == 2 else 4
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * channels
+    prev = bytearray(stride)
+    for row in range(y + 1):
+        kind, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b, c = prev[i], prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+    return tuple(prev[x * channels:x * channels + 3])
+
+
+def compressed_sizes(web_dir):
+    sizes = {}
+    for name in SERVED:
+        with open(os.path.join(web_dir, name), "rb") as f:
+            body = f.read()
+        sizes[name] = {"bytes": len(body), "gzip": len(gzip.compress(body, 9))}
+    return sizes
+
+
+def play(wd, url, work, figures):
+    first_ms, state = start_page(wd, url)
+    figures["firstFrameMs"] = round(first_ms)
+    check("GameView/GameView" in state["screens"], "no game screen: %s" % state["screens"])
+    check(any(p["current"] for p in state["pieces"]), "no waiting piece: %s" % state["pieces"])
+    check(state["bestScore"] == 0, "a fresh browser profile has a best score: %s" % state["bestScore"])
+    time.sleep(2)
+    figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes()")
+
+    rect = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
+    # Mouse events that the browser would make up from touches are counted: there must be none.
+    wd.js("window.madeUpMouse = 0; for (const t of ['mousedown', 'mouseup'])"
+          " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
+    audio_before = wd.js("return window.facefall.audioState()")
+
+    # A touch drop to the left: one piece leaves the spawn point and follows the finger.
+    drop(wd, rect, state, 300, "touch")
+    time.sleep(DROP_PAUSE_S)
+    state = wd.js("return window.facefall.state()")
+    dropped = [p for p in state["pieces"] if p["dropped"]]
+    check(len(dropped) == 1 and dropped[0]["x"] < 540 - 100, "the touch did not drop one piece to the left: %s"
+          % state["pieces"])
+    check(wd.js("return window.madeUpMouse") == 0, "a touch also sent mouse events to the page")
+    audio_after = wd.js("return window.facefall.audioState()")
+    check(audio_after == "running", "audio is %s after the first touch (it was %s)" % (audio_after, audio_before))
+    figures["audio"] = {"beforeFirstTouch": audio_before, "afterFirstTouch": audio_after}
+
+    # Mouse drops, back and forth across the container, until the pile reaches the danger
+    # line and the result screen opens.
+    columns = [200, 880, 540, 380, 700]
+    drops = 1
+    while not state["gameOver"]:
+        check(drops < MAX_DROPS, "no game over after %d drops: score %s" % (drops, state["score"]))
+        drop(wd, rect, state, columns[drops % len(columns)], "mouse")
+        drops += 1
+        time.sleep(DROP_PAUSE_S)
+        state = wd.js("return window.facefall.state()")
+        if "MergeNewEmojiView/MergeNewEmojiView" in state["screens"]:
+            # A merge to level 9 or more celebrates the new face; its button closes it.
+            time.sleep(1)
+            tap(wd, rect, wd.js("return window.facefall.find('ConfirmButton')"))
+            wd.wait_for("return !window.facefall.state().screens.includes('MergeNewEmojiView/MergeNewEmojiView')",
+                        10, "the new face's screen to close")
+            state = wd.js("return window.facefall.state()")
+            figures["newFaceScreens"] = figures.get("newFaceScreens", 0) + 1
+        if drops == 12:
+            figures["playFrameTimes"] = wd.js("return window.facefall.frameTimes()")
+    wd.wait_for("return window.facefall.state().screens.includes('GameFinishView/GameFinishView')", 10,
+                "the result screen")
+    state = wd.js("return window.facefall.state()")
+    best = state["bestScore"]
+    check(best > 0 and best == state["score"], "the result's best score is %s for a score of %s" % (best, state["score"]))
+    figures["drops"] = drops
+    shot = base64.b64decode(wd.s("GET", "/screenshot"))
+    with open(os.path.join(work, "web-result.png"), "wb") as f:
+        f.write(shot)
+
+    # The best score lives in the browser's storage: a reload starts a new game with it.
+    time.sleep(1)  # the storage write finishes after the save
+    _, state = start_page(wd, url)
+    check(state["bestScore"] == best, "the best score after a reload is %s, not %s" % (state["bestScore"], best))
+    check(not state["gameOver"] and state["score"] == 0, "the reloaded page did not start a new game")
+    time.sleep(1)
+    shot = base64.b64decode(wd.s("GET", "/screenshot"))
+    with open(os.path.join(work, "web-start.png"), "wb") as f:
+        f.write(shot)
+    # The warm background of the play screen between the score and the container.
+    r, g, b = png_pixel(shot, WINDOW[0] // 2, WINDOW[1] * 27 // 100)
+    check(r > b + 40, "the screenshot shows rgb(%d, %d, %d) where the game's warm background should be" % (r, g, b))
+    print("played %d drops to a game over with %d points; the best score survived a reload" % (drops, best))
+
+
+def no_webgl(driver, chromium, url, work):
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    wd = WebDriver(driver, chromium, profile, ["--disable-webgl", "--disable-3d-apis"])
+    try:
+        wd.s("POST", "/url", {"url": url})
+        text = wd.wait_for("const m = document.getElementById('message');"
+                           "return !document.getElementById('status').hidden && m.textContent;", 20, "a message")
+        check("WebGL" in text, "the page without WebGL says: %s" % text)
+        check(not wd.js("return !!document.querySelector('script[src=\"facefall.js\"]')"),
+              "the page loads the game without WebGL")
+        print("without WebGL the page says: " + text)
+    finally:
+        wd.quit()
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    web_dir, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    chromium = os.environ.get("FACEFALL_CHROMIUM") or shutil.which("chromium")
+    driver = os.environ.get("FACEFALL_CHROMEDRIVER") or shutil.which("chromedriver")
+    if not chromium or not driver:
+        print("SKIP: chromium or chromedriver is not installed (scripts/setup-web installs them)")
+        return 77
+    for name in SERVED:
+        if not os.path.isfile(os.path.join(web_dir, name)):
+            print("FAIL: %s has no %s (run scripts/build-web)" % (web_dir, name))
+            return 1
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    server = serve(web_dir)
+    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
+    figures = {"sizes": compressed_sizes(web_dir)}
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    wd = WebDriver(driver, chromium, profile)
+    status = 0
+    try:
+        play(wd, url, work, figures)
+        no_webgl(driver, chromium, url, work)
+        print("PASS: the web build plays in headless Chromium")
+    except Fail as e:
+        print("FAIL: %s" % e)
+        status = 1
+    finally:
+        try:
+            with open(os.path.join(work, "console.log"), "w") as f:
+                for entry in wd.console():
+                    f.write("%s %s\n" % (entry.get("level"), entry.get("message")))
+        except Fail:
+            pass
+        wd.quit()
+        server.shutdown()
+        with open(os.path.join(work, "web-figures.json"), "w") as f:
+            json.dump(figures, f, indent=2)
+        print(json.dumps(figures, indent=2))
+        print("console: %s" % os.path.join(work, "console.log"))
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
