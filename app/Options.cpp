@@ -39,6 +39,7 @@ std::string UsageText() {
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --record FILE        write the run (seed, input, frame times) as a script that replays it\n"
+           "  --frame-times FILE   write the time of the engine's frames as JSON at the end\n"
            "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
            "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
            "  --verbose            also print the log's information lines (the seed among them)\n"
@@ -123,6 +124,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshotFile)) break;
         } else if (a == "--record") {
             if (!value(o.recordFile)) break;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimesFile)) break;
         } else {
             r.error = "unknown option \"" + a + "\"";
             break;
@@ -131,6 +134,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     // The bot plays until its games are over unless --frames cuts it short.
     if (o.headless && !framesGiven && !o.autoplay) o.frames = 300;
     if (r.error.empty() && !o.scriptFile.empty() && !o.headless) r.error = "--script needs --headless";
+    if (r.error.empty() && !o.frameTimesFile.empty() && o.headless)
+        r.error = "--frame-times needs a window (headless frames draw nothing)";
     if (r.error.empty() && !o.scriptFile.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
     if (r.error.empty() && o.headless && o.autoplay && o.autoplayGames == 0 && !framesGiven)
         r.error = "--autoplay 0 plays without end; headless it needs --frames";

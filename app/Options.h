@@ -22,6 +22,8 @@ struct AppOptions {
     std::string screenshotFile;
     /// --record FILE: the run as a script that replays it (app/Recorder.h).
     std::string recordFile;
+    /// --frame-times FILE: the engine's frame times, as JSON at exit (app/FrameTimes.h).
+    std::string frameTimesFile;
     /// --autoplay N: the bot plays N games (0: without end), then the game quits.
     bool autoplay = false;
     int autoplayGames = 0;

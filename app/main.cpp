@@ -2,6 +2,7 @@
 // line, builds the start scene and runs the frame loop.
 
 #include "app/Autoplay.h"
+#include "app/FrameTimes.h"
 #include "app/Options.h"
 #include "app/Recorder.h"
 #include "app/Script.h"
@@ -9,6 +10,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/data/SaveFile.h"
 #include "engine/platform/DeviceScreen.h"
@@ -148,6 +150,7 @@ int RunWindow(const AppOptions& o) {
     RunBrowserFrames(e, *window);
 #endif
     const auto bot = MakeBot(o);
+    FrameTimes times;
     long long frame = 0;
     for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {
         if (window->minimized()) {
@@ -155,11 +158,13 @@ int RunWindow(const AppOptions& o) {
             continue;
         }
         const Uint64 start = SDL_GetTicks64();
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         ++frame;
         if (bot) bot->Step(e);
         const bool last = (o.frames > 0 && frame >= o.frames) || (bot && bot->Done());
         if (last && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
         e.RunFrame();
+        times.Add(double(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
         if (last) break;
         // Vsync paces the frames that are presented; unchanged frames are not, and neither
         // are displays without vsync (virtual servers): there the loop waits for input or
@@ -171,6 +176,13 @@ int RunWindow(const AppOptions& o) {
     bool ok = !bot || bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
     ok &= recorder.Close();
+    if (!o.frameTimesFile.empty()) {
+        if (!engine::WriteWholeFile(o.frameTimesFile, times.Json() + "\n", error)) {
+            std::fprintf(stderr, "facefall: cannot write the frame times %s (%s)\n", o.frameTimesFile.c_str(),
+                         error.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }
 

@@ -42,3 +42,10 @@ set(web_link_options
 target_link_options(facefall PRIVATE ${web_link_options})
 set_property(TARGET facefall APPEND PROPERTY LINK_DEPENDS ${web_assets}.stamp ${CMAKE_CURRENT_LIST_DIR}/pre.js
                                                  ${CMAKE_CURRENT_LIST_DIR}/library-funcs.json)
+
+# The page played in headless Chromium (tests/web/browser_test.py): ctest --test-dir build/web.
+enable_testing()
+add_test(NAME web.browser
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.py ${CMAKE_BINARY_DIR}
+                 ${CMAKE_BINARY_DIR}/browser_test)
+set_tests_properties(web.browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)

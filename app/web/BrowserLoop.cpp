@@ -1,5 +1,7 @@
 #include "app/web/BrowserLoop.h"
 
+#include "app/FrameTimes.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Window.h"
@@ -8,10 +10,7 @@
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <array>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -19,8 +18,7 @@ struct BrowserRun {
     engine::Engine* engine = nullptr;
     engine::Window* window = nullptr;
     bool drawnOnce = false;
-    std::array<double, FRAME_TIMES_KEPT> frameMs{};
-    long long frames = 0;
+    FrameTimes times;
 };
 
 // The browser owns the loop, so the run is reached from its callbacks and the page's calls.
@@ -35,8 +33,7 @@ void Frame(void* arg) {
     }
     const double start = emscripten_get_now();
     run.engine->RunFrame();
-    run.frameMs[size_t(run.frames % FRAME_TIMES_KEPT)] = emscripten_get_now() - start;
-    ++run.frames;
+    run.times.Add(emscripten_get_now() - start);
     if (!run.drawnOnce) {
         run.drawnOnce = true;
         EM_ASM({
@@ -75,20 +72,7 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_find(const char* name) {
 
 EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times() {
     static std::string text;
-    nlohmann::json out = {{"frames", 0}};
-    if (gRun.frames > 0) {
-        const size_t n = size_t(std::min<long long>(gRun.frames, FRAME_TIMES_KEPT));
-        std::vector<double> ms(gRun.frameMs.begin(), gRun.frameMs.begin() + long(n));
-        std::sort(ms.begin(), ms.end());
-        double sum = 0;
-        for (double m : ms) sum += m;
-        out = {{"frames", n},
-               {"meanMs", sum / double(n)},
-               {"p50Ms", ms[n / 2]},
-               {"p95Ms", ms[std::min(n - 1, n * 95 / 100)]},
-               {"maxMs", ms.back()}};
-    }
-    text = out.dump();
+    text = gRun.times.Json();
     return text.c_str();
 }
 

@@ -5,17 +5,13 @@
 //   facefall_state()        the state JSON of the automation interface, as a string
 //   facefall_find(name)     {"x", "y"}: framebuffer pixels of the centre of the topmost
 //                           active object of that name (as the scripts' click finds it), or null
-//   facefall_frame_times()  {"frames", "meanMs", "p50Ms", "p95Ms", "maxMs"}: the time of the
-//                           engine's frame over the last FRAME_TIMES_KEPT frames
+//   facefall_frame_times()  the engine's frame times (app/FrameTimes.h)
 // and Module.onFirstFrame() is called once the first frame is drawn.
 
 namespace engine {
 class Engine;
 class Window;
 } // namespace engine
-
-/// Frames whose times facefall_frame_times() sums up (10 s at 60 Hz).
-inline constexpr int FRAME_TIMES_KEPT = 600;
 
 /// Hands the frames of `engine` in `window` to the browser. Does not return: the caller's
 /// stack, which holds both, stays as it is while the page runs.

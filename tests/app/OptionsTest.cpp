@@ -80,6 +80,7 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--autoplay-continues", "x"},
         {"--headless", "--autoplay", "0"}, // without end, so it needs --frames
         {"--headless", "--autoplay", "1", "--script", "s.txt"},
+        {"--headless", "--frame-times", "t.json"}, // headless frames draw nothing
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);

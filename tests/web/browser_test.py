@@ -40,7 +40,8 @@ FRAMEBUFFER = (1080, 1920)
 WINDOW = (540, 960)
 FIRST_FRAME_TIMEOUT_S = 90
 MAX_DROPS = 200
-DROP_PAUSE_S = 0.45
+DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
+PRESS_BELOW_SPAWN_PX = 700
 
 
 class Fail(Exception):
@@ -167,18 +168,29 @@ def framebuffer_to_page(rect, x, y):
     return int(round(left + x * scale)), int(round(top + y * scale))
 
 
-def drop(wd, rect, state, x, pointer_type):
-    """Presses at the waiting piece, drags it to framebuffer column x and lets go."""
+def drop_steps(rect, state, x):
+    """Pointer steps that press in the play field, drag the waiting piece to framebuffer column
+    x and let go. They press low in the field, below the result screen's buttons, so that a
+    drop sent as the game ends changes nothing."""
     spawn = state["container"]["spawn"]
-    sx, sy = framebuffer_to_page(rect, spawn["x"], spawn["y"] + 150)
-    tx, ty = framebuffer_to_page(rect, x, spawn["y"] + 150)
-    wd.actions(pointer_type, [
+    sx, sy = framebuffer_to_page(rect, spawn["x"], spawn["y"] + PRESS_BELOW_SPAWN_PX)
+    tx, ty = framebuffer_to_page(rect, x, spawn["y"] + PRESS_BELOW_SPAWN_PX)
+    return [
         {"type": "pointerMove", "x": sx, "y": sy, "duration": 0},
         {"type": "pointerDown", "button": 0},
-        {"type": "pause", "duration": 50},
-        {"type": "pointerMove", "x": tx, "y": ty, "duration": 100},
+        {"type": "pointerMove", "x": tx, "y": ty, "duration": 0},
         {"type": "pointerUp", "button": 0},
-    ])
+    ]
+
+
+def column_to_fill(state):
+    """The column where the waiting piece is least likely to merge: the one farthest from the
+    nearest landed piece of its level (the game ends sooner when few pieces merge)."""
+    current = next(p for p in state["pieces"] if p["current"])
+    same = [p["x"] for p in state["pieces"] if not p["current"] and p["level"] == current["level"]]
+    left, right = state["container"]["left"] + 120, state["container"]["right"] - 120
+    columns = [left + (right - left) * i / 12 for i in range(13)]
+    return max(columns, key=lambda x: min((abs(x - o) for o in same), default=1e9) + 0.01 * x)
 
 
 def tap(wd, rect, point):
@@ -247,6 +259,11 @@ def play(wd, url, work, figures):
     check(state["bestScore"] == 0, "a fresh browser profile has a best score: %s" % state["bestScore"])
     time.sleep(2)
     figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes()")
+    # How often the browser asks for a frame (its animation frames), over 2 s.
+    figures["idleFramesPerSecond"] = wd.s("POST", "/execute/async", {"args": [], "script": (
+        "const done = arguments[0]; let n = 0; const t0 = performance.now();"
+        "function f() { n++; if (performance.now() - t0 < 2000) requestAnimationFrame(f);"
+        " else done(1000 * n / (performance.now() - t0)); } requestAnimationFrame(f);")})
 
     rect = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
                  "return {left: r.left, top: r.top, width: r.width, height: r.height};")
@@ -256,7 +273,7 @@ def play(wd, url, work, figures):
     audio_before = wd.js("return window.facefall.audioState()")
 
     # A touch drop to the left: one piece leaves the spawn point and follows the finger.
-    drop(wd, rect, state, 300, "touch")
+    wd.actions("touch", drop_steps(rect, state, 300))
     time.sleep(DROP_PAUSE_S)
     state = wd.js("return window.facefall.state()")
     dropped = [p for p in state["pieces"] if p["dropped"]]
@@ -269,14 +286,16 @@ def play(wd, url, work, figures):
 
     # Mouse drops, back and forth across the container, until the pile reaches the danger
     # line and the result screen opens.
-    columns = [200, 880, 540, 380, 700]
     drops = 1
     while not state["gameOver"]:
         check(drops < MAX_DROPS, "no game over after %d drops: score %s" % (drops, state["score"]))
-        drop(wd, rect, state, columns[drops % len(columns)], "mouse")
-        drops += 1
+        if any(p["current"] and not p["dropped"] for p in state["pieces"]):
+            wd.actions("mouse", drop_steps(rect, state, column_to_fill(state)))
+            drops += 1
         time.sleep(DROP_PAUSE_S)
         state = wd.js("return window.facefall.state()")
+        if drops == 12 and "playFrameTimes" not in figures:
+            figures["playFrameTimes"] = wd.js("return window.facefall.frameTimes()")
         if "MergeNewEmojiView/MergeNewEmojiView" in state["screens"]:
             # A merge to level 9 or more celebrates the new face; its button closes it.
             time.sleep(1)
@@ -285,8 +304,6 @@ def play(wd, url, work, figures):
                         10, "the new face's screen to close")
             state = wd.js("return window.facefall.state()")
             figures["newFaceScreens"] = figures.get("newFaceScreens", 0) + 1
-        if drops == 12:
-            figures["playFrameTimes"] = wd.js("return window.facefall.frameTimes()")
     wd.wait_for("return window.facefall.state().screens.includes('GameFinishView/GameFinishView')", 10,
                 "the result screen")
     state = wd.js("return window.facefall.state()")
@@ -355,6 +372,12 @@ def main():
     except Fail as e:
         print("FAIL: %s" % e)
         status = 1
+        try:
+            with open(os.path.join(work, "failure.png"), "wb") as f:
+                f.write(base64.b64decode(wd.s("GET", "/screenshot")))
+            print("screen at the failure: %s" % os.path.join(work, "failure.png"))
+        except Fail:
+            pass
     finally:
         try:
             with open(os.path.join(work, "console.log"), "w") as f:
