@@ -20,7 +20,7 @@ public:
     const std::vector<std::string>& lines() const;
 
 private:
-    bool installed_ = false;
+    [[maybe_unused]] bool installed_ = false; // unused where ALSA is not there
 };
 
 } // namespace engine
