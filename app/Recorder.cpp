@@ -1,18 +1,15 @@
 #include "app/Recorder.h"
 
 #include "app/Script.h"
+#include "engine/core/FloatChars.h"
 
 #include <cerrno>
-#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
 /// The shortest text that reads back as exactly `v`.
-std::string Exact(double v) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : "0";
-}
+std::string Exact(double v) { return std::isfinite(v) ? engine::ShortestDoubleText(v) : "0"; }
 } // namespace
 
 Recorder::~Recorder() {

@@ -25,6 +25,17 @@ std::string ShortestFloatText(float value) {
     return buf;
 }
 
+std::string ShortestDoubleText(double value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    // At most 17 significant digits tell any two doubles apart.
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    return buf;
+}
+
 std::string ScientificText(double value, int decimals) {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%.*e", decimals, value);
@@ -54,6 +65,12 @@ std::string ShortestFloatText(float value) {
     return std::string(buf, res.ptr);
 }
 
+std::string ShortestDoubleText(double value) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
 std::string ScientificText(double value, int decimals) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, decimals);
@@ -71,6 +88,7 @@ bool ParseFloat(std::string_view text, float& out) {
 #else
 
 std::string ShortestFloatText(float value) { return FloatCharsFallback::ShortestFloatText(value); }
+std::string ShortestDoubleText(double value) { return FloatCharsFallback::ShortestDoubleText(value); }
 std::string ScientificText(double value, int decimals) { return FloatCharsFallback::ScientificText(value, decimals); }
 bool ParseFloat(std::string_view text, float& out) { return FloatCharsFallback::ParseFloat(text, out); }
 

@@ -10,6 +10,8 @@ namespace engine {
 
 /// The shortest decimal text that reads back as the same float ("0.1" for 0.1f).
 std::string ShortestFloatText(float value);
+/// The shortest decimal text that reads back as the same double ("0.1" for 0.1).
+std::string ShortestDoubleText(double value);
 /// `value` in scientific notation with `decimals` digits after the point, rounded from its
 /// exact binary value ("1.2346e+04" for 12345.6 with 4).
 std::string ScientificText(double value, int decimals);
@@ -21,6 +23,7 @@ bool ParseFloat(std::string_view text, float& out);
 /// floating-point to_chars; exposed so tests can hold them to the standard library's answers.
 namespace FloatCharsFallback {
 std::string ShortestFloatText(float value);
+std::string ShortestDoubleText(double value);
 std::string ScientificText(double value, int decimals);
 bool ParseFloat(std::string_view text, float& out);
 } // namespace FloatCharsFallback

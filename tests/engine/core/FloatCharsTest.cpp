@@ -44,6 +44,20 @@ TEST(FloatChars, ShortestTextReadsBackAsTheSameFloat) {
     }
 }
 
+TEST(FloatChars, ShortestDoubleTextReadsBackAsTheSameDouble) {
+    EXPECT_EQ(ShortestDoubleText(0.1), "0.1");
+    EXPECT_EQ(FloatCharsFallback::ShortestDoubleText(0.1), "0.1");
+    EXPECT_EQ(FloatCharsFallback::ShortestDoubleText(1.0 / 60.0), ShortestDoubleText(1.0 / 60.0));
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        const double d = std::bit_cast<double>(static_cast<uint64_t>(rng()));
+        if (!std::isfinite(d)) continue;
+        const std::string fallback = FloatCharsFallback::ShortestDoubleText(d);
+        ASSERT_EQ(std::strtod(fallback.c_str(), nullptr), d) << fallback;
+        ASSERT_LE(fallback.size(), ShortestDoubleText(d).size() + 4) << fallback << " vs " << ShortestDoubleText(d);
+    }
+}
+
 TEST(FloatChars, ScientificTextMatchesTheStandardLibrary) {
     EXPECT_EQ(ScientificText(12345.6, 4), "1.2346e+04");
     std::mt19937_64 rng(11);
