@@ -12,6 +12,8 @@ inline constexpr int FRAME_TIMES_KEPT = 600;
 class FrameTimes {
 public:
     void Add(double ms);
+    /// Forgets the frames so far: the next summary covers only the frames after this.
+    void Clear() { count_ = 0; }
     /// {"frames", "meanMs", "p50Ms", "p95Ms", "maxMs"} over the kept frames ({"frames": 0}
     /// before the first).
     std::string Json() const;

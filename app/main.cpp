@@ -158,11 +158,11 @@ int RunWindow(const AppOptions& o) {
             continue;
         }
         const Uint64 start = SDL_GetTicks64();
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
         ++frame;
         if (bot) bot->Step(e);
         const bool last = (o.frames > 0 && frame >= o.frames) || (bot && bot->Done());
         if (last && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
         e.RunFrame();
         times.Add(double(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
         if (last) break;

@@ -70,9 +70,10 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_find(const char* name) {
     return text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times() {
+EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times(int restart) {
     static std::string text;
     text = gRun.times.Json();
+    if (restart) gRun.times.Clear();
     return text.c_str();
 }
 

@@ -5,7 +5,8 @@
 //   facefall_state()        the state JSON of the automation interface, as a string
 //   facefall_find(name)     {"x", "y"}: framebuffer pixels of the centre of the topmost
 //                           active object of that name (as the scripts' click finds it), or null
-//   facefall_frame_times()  the engine's frame times (app/FrameTimes.h)
+//   facefall_frame_times(restart)  the engine's frame times (app/FrameTimes.h); with
+//                           restart nonzero, the next summary starts from this frame
 // and Module.onFirstFrame() is called once the first frame is drawn.
 
 namespace engine {

@@ -42,6 +42,7 @@ FIRST_FRAME_TIMEOUT_S = 90
 MAX_DROPS = 200
 DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
 PRESS_BELOW_SPAWN_PX = 700
+IDLE_MEASURE_S = 4
 
 
 class Fail(Exception):
@@ -257,8 +258,11 @@ def play(wd, url, work, figures):
     check("GameView/GameView" in state["screens"], "no game screen: %s" % state["screens"])
     check(any(p["current"] for p in state["pieces"]), "no waiting piece: %s" % state["pieces"])
     check(state["bestScore"] == 0, "a fresh browser profile has a best score: %s" % state["bestScore"])
-    time.sleep(2)
-    figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes()")
+    # The start screen's frames, without the first ones (which load and lay out the screen).
+    time.sleep(1)
+    wd.js("window.facefall.frameTimes(true)")
+    time.sleep(IDLE_MEASURE_S)
+    figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes(true)")
     # How often the browser asks for a frame (its animation frames), over 2 s.
     figures["idleFramesPerSecond"] = wd.s("POST", "/execute/async", {"args": [], "script": (
         "const done = arguments[0]; let n = 0; const t0 = performance.now();"
@@ -271,6 +275,7 @@ def play(wd, url, work, figures):
     wd.js("window.madeUpMouse = 0; for (const t of ['mousedown', 'mouseup'])"
           " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
     audio_before = wd.js("return window.facefall.audioState()")
+    wd.js("window.facefall.frameTimes(true)")  # the play's frame times start with the first drop
 
     # A touch drop to the left: one piece leaves the spawn point and follows the finger.
     wd.actions("touch", drop_steps(rect, state, 300))
