@@ -7,7 +7,8 @@ Serves WEB_DIR (build/web: index.html, facefall.js, .wasm, .data) on 127.0.0.1, 
 Debian's chromium through chromedriver (WebDriver, standard library only), waits for the
 first frame, drops pieces with mouse and touch pointer events until the game is over, reads
 the game's state through the page's facefall.state(), reloads the page and checks that the
-best score survived in the browser's storage, takes a screenshot, and checks that a browser
+best score survived in the browser's storage, takes screenshots (in a landscape window and a
+tall phone's too, letterboxed), and checks that a browser
 without WebGL gets a message instead of a blank page. Writes the figures it measured
 (download sizes, time to the first frame, frame times) to WORK_DIR/web-figures.json.
 Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or chromedriver).
@@ -43,6 +44,8 @@ MAX_DROPS = 200
 DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
 PRESS_BELOW_SPAWN_PX = 700
 IDLE_MEASURE_S = 4
+SHAPES = (("landscape", (1280, 720)), ("phone", (390, 844)))
+SHAPE_SETTLE_S = 1.5
 
 
 class Fail(Exception):
@@ -331,7 +334,32 @@ def play(wd, url, work, figures):
     # The warm background of the play screen between the score and the container.
     r, g, b = png_pixel(shot, WINDOW[0] // 2, WINDOW[1] * 27 // 100)
     check(r > b + 40, "the screenshot shows rgb(%d, %d, %d) where the game's warm background should be" % (r, g, b))
+    window_shapes(wd, work)
     print("played %d drops to a game over with %d points; the best score survived a reload" % (drops, best))
+
+
+def window_shapes(wd, work):
+    """A landscape desktop window and a tall phone: the canvas fills the page, and the game's
+    portrait screen is letterboxed in the middle of it."""
+    for name, (width, height) in SHAPES:
+        wd.s("POST", "/window/rect", {"width": width, "height": height})
+        time.sleep(SHAPE_SETTLE_S)
+        page = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                     "return {w: innerWidth, h: innerHeight, cw: r.width, ch: r.height};")
+        check(abs(page["cw"] - page["w"]) <= 1 and abs(page["ch"] - page["h"]) <= 1,
+              "in the %s window the canvas is %sx%s of a %sx%s page" % (name, page["cw"], page["ch"], page["w"], page["h"]))
+        shot = base64.b64decode(wd.s("GET", "/screenshot"))
+        with open(os.path.join(work, "web-%s.png" % name), "wb") as f:
+            f.write(shot)
+        width_px = struct.unpack(">I", shot[16:20])[0]
+        scale = width_px / page["w"]
+        # The warm background above the jar, in the middle of the page.
+        r, g, b = png_pixel(shot, int(page["w"] * scale / 2), int(page["h"] * scale * 27 / 100))
+        check(r > b + 40, "the %s window shows rgb(%d, %d, %d) where the game should be" % (name, r, g, b))
+        if page["w"] * FRAMEBUFFER[1] > page["h"] * FRAMEBUFFER[0] * 1.1:
+            # Wider than the game: dark bars at the sides.
+            r, g, b = png_pixel(shot, 2, int(page["h"] * scale / 2))
+            check(r + g + b < 90, "the %s window's left edge is rgb(%d, %d, %d), not a dark bar" % (name, r, g, b))
 
 
 def no_webgl(driver, chromium, url, work):
