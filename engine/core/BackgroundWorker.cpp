@@ -4,7 +4,22 @@
 
 #include <exception>
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define FACEFALL_WORKER_INLINE 1
+#endif
+
 namespace engine {
+namespace {
+void RunJob(const std::function<void()>& job) {
+    try {
+        job();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string("background job failed: ") + e.what());
+    } catch (...) {
+        Log::Exception("background job failed");
+    }
+}
+} // namespace
 
 BackgroundWorker::~BackgroundWorker() {
     std::deque<std::function<void()>> dropped;
@@ -20,6 +35,10 @@ BackgroundWorker::~BackgroundWorker() {
 
 void BackgroundWorker::Post(std::function<void()> job) {
     if (!job) return;
+#ifdef FACEFALL_WORKER_INLINE
+    RunJob(job);
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -42,13 +61,7 @@ void BackgroundWorker::Run() {
         jobs_.pop_front();
         busy_ = true;
         lock.unlock();
-        try {
-            job();
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("background job failed: ") + e.what());
-        } catch (...) {
-            Log::Exception("background job failed");
-        }
+        RunJob(job);
         job = nullptr; // what it captured goes before the worker reports idle
         lock.lock();
         busy_ = false;

@@ -10,6 +10,8 @@
 // goes, the job that is running finishes, the ones still queued are dropped, and the thread
 // is joined, so no job outlives its engine.
 // Choice: one thread, not a pool: bundle loads are few and queue behind each other anyway.
+// A build without threads (the web build's) runs each job inside Post, on the main thread;
+// its result is then taken in a later frame as usual.
 
 #include <condition_variable>
 #include <deque>

@@ -20,10 +20,9 @@ void AutoDisposeSelf::DelayDisposeSelf() {
 }
 
 engine::Routine AutoDisposeSelf::Countdown() {
-    if (IgnoreTimeScale)
-        co_await engine::WaitRealSeconds(Delay);
-    else
-        co_await engine::WaitSeconds(Delay);
+    // One wait, chosen first: Emscripten's clang 14 crashes splitting a coroutine that
+    // suspends in both branches of an if.
+    co_await (IgnoreTimeScale ? engine::WaitRealSeconds(Delay) : engine::WaitSeconds(Delay));
     mCoroutine = {}; // first: giving back may hand the object out again and start a new countdown
     ObjectPool::Instance().DisposeGameObject(&gameObject());
 }
