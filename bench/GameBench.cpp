@@ -13,10 +13,11 @@
 // danger-line and warning-area triggers are left out: watching them is game work.
 //
 // One benchmark iteration is one second of play, 60 frames of 1/60 s, which run 50 fixed
-// steps of 0.02 s. The game's "per_step" is the time of the 60 frames over those steps; the
-// bare side steps a copy of the game's world taken in that second (after the drop, when
-// there is one) 50 times, timed right after the game's second, so both sides see the same
-// load of the machine. "x_bare" is the game's time over the bare time.
+// steps of 0.02 s. "game_us" is the time of the 60 frames over those steps; the bare side
+// steps a copy of the game's world taken in that second (after the drop, when there is one)
+// 50 times, timed right after the game's second ("bare_us"), so both sides see the same load
+// of the machine. Both are the thread's CPU time. "x_bare" is the game's time over the bare
+// time.
 //
 //   Drops   sleeping allowed, as in play; a piece is dropped through the pointer at the start
 //           of every second, across the container, so the pile is shaken and wakes and
@@ -41,7 +42,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,8 +208,12 @@ int AwakeBodies(b2World& w) {
     return n;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// CPU seconds this thread has run: on a loaded machine, time other programs took the core
+/// is not charged to either side.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 void GameFrame(benchmark::State& state, Mode mode) {
@@ -232,7 +237,7 @@ void GameFrame(benchmark::State& state, Mode mode) {
     int frame = 0;
     for (auto _ : state) {
         const long long steps0 = world.stepCount();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadSeconds();
         int f = 0;
         if (mode == Mode::Drops && !g->game().IsGameOver()) {
             const float x = g->ContainerToScreen({DROP_X[drops++ % std::size(DROP_X)], 0, 0}).x;
@@ -245,18 +250,18 @@ void GameFrame(benchmark::State& state, Mode mode) {
             g->h().Step(2);
             f = 4;
         }
-        double game = Seconds(t0);
+        double game = ThreadSeconds() - t0;
         // The bare copy has the dropped piece falling.
         std::unique_ptr<b2World> bare = CopyWorld(Box2D(*g));
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = ThreadSeconds();
         g->h().Step(FRAMES_PER_SECOND - f);
-        game += Seconds(t1);
+        game += ThreadSeconds() - t1;
         const int steps = int(world.stepCount() - steps0);
 
-        const auto t2 = std::chrono::steady_clock::now();
+        const double t2 = ThreadSeconds();
         for (int i = 0; i < steps; ++i)
             bare->Step(Time::FIXED_DELTA, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
-        const double bareTime = Seconds(t2);
+        const double bareTime = ThreadSeconds() - t2;
 
         gameSeconds += game;
         bareSeconds += bareTime;
