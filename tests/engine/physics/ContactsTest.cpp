@@ -278,3 +278,48 @@ TEST_F(Contacts, ChildColliderJoinsItsParentsBody) {
 }
 
 } // namespace
+
+TEST_F(Contacts, PairEndedInsideAStayHandlerGetsNoStayAndTheLastPairTakesItsPlace) {
+    GameObject* area = AddStaticBox(h.scene(), field.container, "Area", {0, 0.5f}, {8, 2});
+    area->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    // Four pieces resting side by side inside the area, each writing its name on its stays.
+    std::vector<std::string> order;
+    struct Stays : Component {
+        std::vector<std::string>* order = nullptr;
+        std::function<void()> onStay;
+        void OnTriggerStay2D(Collider2D&) override {
+            order->push_back(gameObject().Name());
+            if (onStay) onStay();
+        }
+    };
+    std::vector<Stays*> pieces;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* p = AddPiece(field, {-3 + 2.f * float(i), 0.5f}, 0.5f);
+        p->SetName(std::string(1, char('A' + i)));
+        pieces.push_back(p->AddComponent<Stays>());
+        pieces.back()->order = &order;
+    }
+    h.RunFor(1);
+    order.clear();
+    world.Step(Time::FIXED_DELTA);
+    ASSERT_EQ(order.size(), 4u);
+    const std::vector<std::string> before = order;
+
+    // The first piece of the pass switches off the second one's body: its pair ends at once.
+    GameObject* second = nullptr;
+    for (Stays* s : pieces)
+        if (s->gameObject().Name() == before[1]) second = &s->gameObject();
+    for (Stays* s : pieces)
+        if (s->gameObject().Name() == before[0])
+            s->onStay = [&, s] {
+                second->GetComponent<Rigidbody2D>()->SetSimulated(false);
+                s->onStay = nullptr;
+            };
+    order.clear();
+    world.Step(Time::FIXED_DELTA);
+    EXPECT_EQ(order, (std::vector<std::string>{before[0], before[2], before[3]}));
+    // From the next step on, the last pair sits where the ended one was.
+    order.clear();
+    world.Step(Time::FIXED_DELTA);
+    EXPECT_EQ(order, (std::vector<std::string>{before[0], before[3], before[2]}));
+}
