@@ -17,9 +17,15 @@ void Component::SetEnabled(bool enabled) {
     gameObject_->scene().SetComponentEnabled(this, enabled);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy() && !destroyQueued_; }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy() && !IsDestroyQueued();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    if (IsDestroyQueued()) {
+        Log::Error("routine not started: its host object \"" + gameObject_->Name() + "\" is destroyed", this);
+        return {};
+    }
     if (!gameObject_->activeInHierarchy()) {
         Log::Error("routine not started: its host object \"" + gameObject_->Name() + "\" is inactive", this);
         return {};

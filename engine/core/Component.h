@@ -11,6 +11,12 @@
 //   OnDisable  when it stops being active and enabled (also just before destruction)
 //   OnDestroy  at the end of the frame in which it or its object was destroyed
 // Deactivating the object stops every routine the component hosts.
+//
+// Destroy, of the component or its object: from the call on nothing of it runs (no
+// start, update, contact or trigger message to it or about it, pointer event, routine
+// step, tween step or completion, timer), yet it is still there until the end of the
+// frame: references read it as alive and lookups (GetComponent, Find, child paths) find
+// it; IsDestroyQueued() tells. Then OnDisable and OnDestroy run and references read as none.
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -40,7 +46,8 @@ public:
     bool IsActiveAndEnabled() const;
 
     /// Starts a routine hosted by this component: its first step runs inside this call.
-    /// Refused (empty handle, log line) when the host's object is inactive.
+    /// Refused (empty handle, log line) when the host's object is inactive or the host was
+    /// destroyed.
     RoutineHandle StartRoutine(Routine routine);
     /// Stops every routine this component hosts.
     void StopAllRoutines();
@@ -83,7 +90,6 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledNotified_ = false; // OnEnable sent, OnDisable not yet
-    bool destroyQueued_ = false;
     int routineCount_ = 0;
 };
 

@@ -39,9 +39,6 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
-    /// True from Destroy() until the end of the frame, when the object really goes.
-    bool IsDestroyQueued() const { return destroyQueued_; }
-
     template <class T>
     T* AddComponent() {
         auto c = std::make_unique<T>();
@@ -55,14 +52,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
         return out;
     }
     /// Depth first, this object included.
@@ -101,13 +98,13 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    bool destroyQueued_ = false;
     bool constructing_ = false;
     bool persistent_ = false;
     int sceneIndex_ = -1;
 };
 
-/// Destroys at the end of the current frame; children go with their parent.
+/// Destroys at the end of the current frame; children go with their parent. Until then the
+/// object is still found and referenced, but nothing of it runs (see Component.h).
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 /// Destroys after `seconds` of game time (then at that frame's end).

@@ -116,7 +116,8 @@ void RoutineScheduler::Tick() {
             Stop(*s);
             continue;
         }
-        if (frame <= s->startFrame) continue;
+        // Destroyed this frame: it never resumes; the end of the frame releases it.
+        if (host->IsDestroyQueued() || frame <= s->startFrame) continue;
         bool ready = false;
         switch (s->wait) {
         case WaitKind::None:

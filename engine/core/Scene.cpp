@@ -37,6 +37,8 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
         parent->children_.push_back(o->transform_);
         o->activeInHierarchy_ = parent->gameObject().activeInHierarchy();
         o->constructing_ = parent->gameObject().IsConstructing();
+        // Made under an object destroyed this frame: it goes with it and, like it, never runs.
+        if (parent->gameObject().IsDestroyQueued()) o->MarkDestroyQueued();
     } else {
         AddRoot(o->transform_);
     }
@@ -56,7 +58,7 @@ GameObject* Scene::Find(std::string_view name) const {
         stack.pop_back();
         GameObject& o = t->gameObject();
         if (!o.activeInHierarchy()) continue;
-        if (o.Name() == name && !o.IsDestroyQueued()) return &o;
+        if (o.Name() == name) return &o;
         for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
     }
     return nullptr;
@@ -76,17 +78,18 @@ void Scene::OnComponentAttached(Component* c) {
     if (c->hooks_ & Component::UPDATE_HOOK) updaters_.push_back(c);
     if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.push_back(c);
     GameObject& o = c->gameObject();
+    if (o.IsDestroyQueued()) c->MarkDestroyQueued();
     if (!o.constructing_ && o.activeInHierarchy_) Activate(c);
 }
 
 void Scene::Activate(Component* c) {
-    if (c->destroyQueued_) return;
+    if (c->IsDestroyQueued()) return;
     if (!c->awoken_) {
         c->awoken_ = true;
         pendingStart_.push_back(c);
         c->Awake();
     }
-    if (c->enabled_ && c->gameObject().activeInHierarchy_ && !c->enabledNotified_ && !c->destroyQueued_) {
+    if (c->enabled_ && c->gameObject().activeInHierarchy_ && !c->enabledNotified_ && !c->IsDestroyQueued()) {
         c->enabledNotified_ = true;
         c->OnEnable();
     }
@@ -150,23 +153,23 @@ void Scene::WakeSubtree(GameObject* object) {
 }
 
 void Scene::Destroy(GameObject* object) {
-    if (!object || object->destroyQueued_ || !object->IsAlive()) return;
+    if (!object || object->IsDestroyQueued() || !object->IsAlive()) return;
     std::vector<GameObject*> subtree;
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
-        o->destroyQueued_ = true;
-        for (auto& c : o->components_) c->destroyQueued_ = true;
+        o->MarkDestroyQueued();
+        for (auto& c : o->components_) c->MarkDestroyQueued();
     }
     destroyObjects_.push_back(object);
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->destroyQueued_ || !component->IsAlive()) return;
+    if (!component || component->IsDestroyQueued() || !component->IsAlive()) return;
     if (dynamic_cast<Transform*>(component)) {
         Log::Error("a Transform cannot be destroyed; destroy its object instead", component);
         return;
     }
-    component->destroyQueued_ = true;
+    component->MarkDestroyQueued();
     destroyComponents_.push_back(component);
 }
 
@@ -182,7 +185,7 @@ void Scene::RunStarts() {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
         for (Component* c : batch) {
-            if (c->started_ || c->destroyQueued_) continue;
+            if (c->started_ || c->IsDestroyQueued()) continue;
             if (!c->IsActiveAndEnabled()) {
                 waiting.push_back(c);
                 continue;
@@ -197,21 +200,21 @@ void Scene::RunStarts() {
 void Scene::RunFixedUpdates() {
     for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
         Component* c = fixedUpdaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->destroyQueued_) c->FixedUpdate();
+        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->FixedUpdate();
     }
 }
 
 void Scene::RunUpdates() {
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->destroyQueued_) c->Update();
+        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->Update();
     }
 }
 
 void Scene::RunLateUpdates() {
     for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
         Component* c = lateUpdaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->destroyQueued_) c->LateUpdate();
+        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->LateUpdate();
     }
 }
 
@@ -269,7 +272,7 @@ void Scene::FlushDestroyed() {
         std::vector<Component*> comps;
         comps.swap(destroyComponents_);
         for (Component* c : comps) {
-            if (!c->IsAlive() || c->gameObject().destroyQueued_) continue;
+            if (!c->IsAlive() || c->gameObject().IsDestroyQueued()) continue;
             engine_.routines().StopAllOf(c);
             Deactivate(c);
             if (c->awoken_) c->OnDestroy();

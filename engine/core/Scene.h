@@ -29,13 +29,13 @@ public:
     /// First active object of that name in hierarchy order, or nullptr.
     GameObject* Find(std::string_view name) const;
     /// Every component of type T, in hierarchy order; active objects and enabled components only
-    /// unless includeInactive.
+    /// unless includeInactive. Like every lookup, it finds what was destroyed this frame.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Transform* r : roots_)
             for (T* t : r->gameObject().GetComponentsInChildren<T>(includeInactive))
-                if (includeInactive || t->IsActiveAndEnabled()) out.push_back(t);
+                if (includeInactive || t->Enabled()) out.push_back(t);
         return out;
     }
     /// Number of live objects (including those queued for destruction this frame).

@@ -72,7 +72,7 @@ Transform* Transform::Find(std::string_view path) const {
         if (name.empty()) continue;
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->gameObject().Name() == name && !c->gameObject().IsDestroyQueued()) {
+            if (c->gameObject().Name() == name) {
                 next = c;
                 break;
             }

@@ -28,11 +28,12 @@ int Receivers(Collider2D& c, GameObject* out[2]) {
     return n;
 }
 
-/// Calls fn on every component of the collider's receivers. `scratch` holds the snapshot
-/// (handlers may add components; destruction waits for the frame's end) on top of any
-/// snapshot of an outer delivery, so nothing is allocated once it has grown.
+/// Calls fn on every component of the collider's receivers, about `other`. `scratch` holds
+/// the snapshot (handlers may add components; destruction waits for the frame's end) on top
+/// of any snapshot of an outer delivery, so nothing is allocated once it has grown. Neither
+/// side hears of the other once either was destroyed, even by an earlier handler of the step.
 template <class Fn>
-void Deliver(Collider2D& to, std::vector<Component*>& scratch, Fn&& fn) {
+void Deliver(Collider2D& to, const Collider2D& other, std::vector<Component*>& scratch, Fn&& fn) {
     GameObject* objects[2];
     const int n = Receivers(to, objects);
     for (int i = 0; i < n; ++i) {
@@ -40,7 +41,7 @@ void Deliver(Collider2D& to, std::vector<Component*>& scratch, Fn&& fn) {
         for (const auto& c : objects[i]->components()) scratch.push_back(c.get());
         const size_t end = scratch.size();
         for (size_t k = begin; k < end; ++k) {
-            if (objects[i]->IsDestroyQueued()) break;
+            if (objects[i]->IsDestroyQueued() || other.IsDestroyQueued()) break;
             fn(*scratch[k]);
         }
         scratch.resize(begin);
@@ -130,17 +131,17 @@ void PhysicsWorld::ContactRelay::Dispatch() {
             Fill(seenByB, *b, *a);
             seenByB.normal = -e.seenByA.normal;
             seenByB.relativeVelocity = -e.seenByA.relativeVelocity;
-            Deliver(*a, receivers_, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
-            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
+            Deliver(*a, *b, receivers_, [&](Component& c) { c.OnCollisionEnter2D(e.seenByA); });
+            if (e.a && e.b) Deliver(*b, *a, receivers_, [&](Component& c) { c.OnCollisionEnter2D(seenByB); });
             break;
         }
         case Kind::TriggerEnter:
-            Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*b); });
-            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*a); });
+            Deliver(*a, *b, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*b); });
+            if (e.a && e.b) Deliver(*b, *a, receivers_, [&](Component& c) { c.OnTriggerEnter2D(*a); });
             break;
         case Kind::TriggerExit:
-            Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerExit2D(*b); });
-            if (e.a && e.b) Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerExit2D(*a); });
+            Deliver(*a, *b, receivers_, [&](Component& c) { c.OnTriggerExit2D(*b); });
+            if (e.a && e.b) Deliver(*b, *a, receivers_, [&](Component& c) { c.OnTriggerExit2D(*a); });
             break;
         }
     }
@@ -153,8 +154,8 @@ void PhysicsWorld::ContactRelay::Dispatch() {
         if (!a || !b) continue;
         // Skip pairs that ended inside an earlier handler of this pass.
         if (!pairIndex_.contains(KeyOf(a, b))) continue;
-        Deliver(*a, receivers_, [&](Component& c) { c.OnTriggerStay2D(*b); });
-        Deliver(*b, receivers_, [&](Component& c) { c.OnTriggerStay2D(*a); });
+        Deliver(*a, *b, receivers_, [&](Component& c) { c.OnTriggerStay2D(*b); });
+        Deliver(*b, *a, receivers_, [&](Component& c) { c.OnTriggerStay2D(*a); });
     }
     staying_.clear();
 }

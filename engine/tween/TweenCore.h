@@ -63,8 +63,9 @@ public:
         target_ = t;
         targetLife_ = t ? t->Life() : nullptr;
     }
-    /// The target was set and has been destroyed since.
-    bool TargetGone() const { return targetLife_ && !targetLife_->alive; }
+    /// The target was set and has been destroyed since (from the Destroy call on: a tween of
+    /// something destroyed this frame neither advances nor completes).
+    bool TargetGone() const { return targetLife_ && (!targetLife_->alive || targetLife_->destroyQueued); }
 
     virtual bool IsSequence() const { return false; }
     /// Length of one loop in seconds.

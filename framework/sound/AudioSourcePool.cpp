@@ -4,19 +4,13 @@
 #include "engine/core/Time.h"
 #include "framework/sound/SoundManager.h"
 
-#include <algorithm>
-
 namespace KWGameUtil {
 namespace {
 
 float Now() { return float(engine::Time::RealtimeSinceStartup()); }
 
-/// Alive and not waiting for its destruction at the end of this frame.
-bool Usable(engine::AudioSource* s) {
-    if (!s || !s->IsAlive() || s->gameObject().IsDestroyQueued()) return false;
-    auto live = s->gameObject().GetComponents<engine::AudioSource>(); // skips queued ones
-    return std::find(live.begin(), live.end(), s) != live.end();
-}
+/// Alive and not waiting for its destruction (of itself or its object) at the end of this frame.
+bool Usable(engine::AudioSource* s) { return s && s->IsAlive() && !s->IsDestroyQueued(); }
 
 } // namespace
 

@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
+#include "engine/tween/Timer.h"
+#include "engine/tween/Tweens.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -66,7 +70,7 @@ TEST_F(LifecycleTest, ObjectsMadeInsideStartStartInTheSameFrameAfterTheirCreator
     EXPECT_EQ(gEvents, expected);
 }
 
-TEST_F(LifecycleTest, DestroyedObjectReadsAsNoneAfterTheFrameThroughEveryReference) {
+TEST_F(LifecycleTest, DestroyedObjectIsThereForLookupsAndReferencesUntilTheFrameEndsThenNone) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", &parent->transform());
     Probe* probe = child->AddComponent<Probe>();
@@ -75,13 +79,21 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAsNoneAfterTheFrameThroughEveryReferen
     Ref<Transform> rt(&child->transform());
     h.Step();
     Destroy(parent);
-    EXPECT_TRUE(rp && rc && rprobe && rt) << "alive until the end of the frame";
-    EXPECT_TRUE(parent->IsDestroyQueued() && child->IsDestroyQueued());
+    // References and lookups agree: still there until the end of the frame.
+    EXPECT_TRUE(rp && rc && rprobe && rt);
+    EXPECT_TRUE(parent->IsDestroyQueued() && child->IsDestroyQueued() && probe->IsDestroyQueued());
+    EXPECT_FALSE(probe->IsActiveAndEnabled()) << "it takes part in nothing";
+    EXPECT_EQ(GameObject::Find("child"), child);
+    EXPECT_EQ(parent->transform().Find("child"), &child->transform());
+    EXPECT_EQ(child->GetComponent<Probe>(), probe);
+    EXPECT_EQ(child->GetComponents<Probe>().size(), 1u);
+    EXPECT_EQ(h.scene().FindObjectsOfType<Probe>().size(), 1u);
     h.Step();
     EXPECT_FALSE(rp);
     EXPECT_FALSE(rc) << "children go with their parent";
     EXPECT_FALSE(rprobe);
     EXPECT_FALSE(rt);
+    EXPECT_EQ(GameObject::Find("child"), nullptr);
     EXPECT_EQ(h.scene().ObjectCount(), 0u);
     EXPECT_EQ(h.scene().roots().size(), 0u);
 }
@@ -162,4 +174,88 @@ TEST_F(LifecycleTest, FindsByNameAndPath) {
     EXPECT_EQ(h.scene().FindRoot("GameView"), root);
     EXPECT_NE(root->GetInstanceID(), button->GetInstanceID());
     EXPECT_EQ(root->GetHashCode(), root->GetInstanceID());
+}
+
+namespace {
+constexpr float THREE_FRAMES_S = 3.f / 60.f;
+
+/// Runs a routine every frame, a tween and a timer that both end in frame 3, and notes each
+/// step as "victim.<what>".
+class Busy : public Component {
+public:
+    float x = 0;
+    void Update() override { gEvents.push_back("victim.update"); }
+    void LateUpdate() override { gEvents.push_back("victim.late"); }
+    Routine EveryFrame() {
+        for (;;) {
+            co_await NextFrame();
+            gEvents.push_back("victim.routine");
+        }
+    }
+    void Begin() {
+        StartRoutine(EveryFrame());
+        Tweens::To<float>(
+            this, [this] { return x; },
+            [this](const float& v) {
+                x = v;
+                gEvents.push_back("victim.tween");
+            },
+            100.f, THREE_FRAMES_S)
+            .OnComplete([] { gEvents.push_back("victim.tween.complete"); });
+        Timer::Start(
+            *this, THREE_FRAMES_S, [] { gEvents.push_back("victim.timer"); }, false);
+    }
+};
+
+/// Destroys the victim in frame 3 from the phase under test; what it starts runs before the
+/// victim's own routine and tween in their phases.
+class Killer : public Component {
+public:
+    enum class From { FixedUpdate, Update, Routine, TweenCompletion };
+    From from = From::Update;
+    Ref<GameObject> victim;
+    void FixedUpdate() override {
+        if (from == From::FixedUpdate && Time::FrameCount() == 3) Kill();
+    }
+    void Update() override {
+        if (from == From::Update && Time::FrameCount() == 3) Kill();
+    }
+    Routine KillInFrame3() {
+        while (Time::FrameCount() < 3) co_await NextFrame();
+        Kill();
+    }
+    void Begin() {
+        if (from == From::Routine) StartRoutine(KillInFrame3());
+        if (from == From::TweenCompletion) Tweens::DelayedCall(THREE_FRAMES_S, [this] { Kill(); }).SetTarget(this);
+    }
+    void Kill() {
+        gEvents.push_back("destroy");
+        Destroy(victim);
+    }
+};
+} // namespace
+
+TEST(LifecycleDestroy, NothingOfADestroyedObjectRunsAfterTheDestroyCallWhateverPhaseCallsIt) {
+    const std::pair<Killer::From, const char*> phases[] = {{Killer::From::FixedUpdate, "a fixed update"},
+                                                           {Killer::From::Update, "an update"},
+                                                           {Killer::From::Routine, "a routine"},
+                                                           {Killer::From::TweenCompletion, "a tween's completion"}};
+    for (auto [from, phase] : phases) {
+        Harness own;
+        gEvents.clear();
+        auto* killer = GameObject::Create("killer")->AddComponent<Killer>();
+        GameObject* victimObject = GameObject::Create("victim");
+        auto* victim = victimObject->AddComponent<Busy>();
+        killer->from = from;
+        killer->victim = Ref<GameObject>(victimObject);
+        killer->Begin(); // first: its routine and tween run before the victim's
+        victim->Begin();
+        own.Step(4);
+        const auto destroyed = std::find(gEvents.begin(), gEvents.end(), "destroy");
+        ASSERT_NE(destroyed, gEvents.end()) << phase;
+        EXPECT_NE(std::find(gEvents.begin(), destroyed, "victim.routine"), destroyed) << "it ran before";
+        EXPECT_EQ(std::vector<std::string>(destroyed + 1, gEvents.end()), std::vector<std::string>{})
+            << "destroyed from " << phase;
+        EXPECT_EQ(own.scene().ObjectCount(), 1u);
+    }
 }

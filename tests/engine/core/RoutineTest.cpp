@@ -84,7 +84,7 @@ TEST(Routine, StopsWithItsHostAndThroughItsHandle) {
     hc.Stop();
     EXPECT_FALSE(hc.IsRunning());
     h.Step(3);
-    EXPECT_EQ(na, 4) << "a destroyed object's routines run until the end of its last frame";
+    EXPECT_EQ(na, 3) << "a destroyed object's routines never resume";
     EXPECT_EQ(nb, 3) << "deactivation stops at once";
     EXPECT_EQ(nc, 3);
     b->SetActive(true);

@@ -267,7 +267,7 @@ TEST_F(TweenFixture, DestroyedTargetIsNeverTouchedAgain) {
     Destroy(obj);
     h.Step(120);
     EXPECT_FALSE(alive);
-    EXPECT_EQ(calls, 11) << "the frame of Destroy still sees the target; later frames do not";
+    EXPECT_EQ(calls, 10) << "from the Destroy call on the target is not touched";
     EXPECT_EQ(afterDeath, 0);
     EXPECT_FALSE(done);
     EXPECT_EQ(Tweens::CountOf(&t), 0);
