@@ -42,7 +42,7 @@ std::string UsageText() {
            "  --frame-times FILE   write the time of the engine's frames as JSON at the end\n"
            "  --autoplay N         a bot plays N games (0: without end) and prints each one's figures\n"
            "  --autoplay-continues N  continues the bot takes per game (default 1)\n"
-           "  --verbose            also print the log's information lines (the seed among them)\n"
+           "  --verbose            also print the log's information and debug lines (the seed, assets not found)\n"
            "  --no-preview         hide the next piece in the top bar (kept in options.json)\n"
            "  --preview            show it again (the default)\n"
            "  --help               this text\n"

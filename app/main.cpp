@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
             std::printf("facefall %s\n", FACEFALL_VERSION);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
-    engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     std::vector<ScriptCommand> script;
     if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
     if (const auto recorded = ScriptSeed(script)) { // a recording replays with its own seed

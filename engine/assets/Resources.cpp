@@ -107,7 +107,7 @@ std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, 
     }
     const fs::path full = fs::path(root) / rel;
     if (!IsRegularFile(full)) {
-        if (logMissing) Log::Warning("resources: no file \"" + rel + "\"");
+        if (logMissing) Log::Debug("resources: no file \"" + rel + "\"");
         return std::nullopt;
     }
     if (!InsideRoot(full, root)) {
@@ -250,8 +250,11 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
     std::string file = FileOf(p, type);
     if (file.empty()) {
         bool anyLoader = std::any_of(s.loaders.begin(), s.loaders.end(), [&](auto& l) { return l.type == type; });
-        Log::Warning(anyLoader ? "resources: nothing at \"" + p + "\""
-                               : "resources: no loader for the type of \"" + p + "\"");
+        // A missing asset is the caller's to report (most say nothing); the store only notes it.
+        if (anyLoader)
+            Log::Debug("resources: nothing at \"" + p + "\"");
+        else
+            Log::Warning("resources: no loader for the type of \"" + p + "\"");
         return nullptr;
     }
     auto bytes = ReadRelative(root, file, true);

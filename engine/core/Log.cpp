@@ -16,6 +16,8 @@ thread_local std::vector<LogEntry>* tHeld = nullptr;
 
 const char* LevelName(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug:
+        return "debug";
     case LogLevel::Info:
         return "info";
     case LogLevel::Warning:
@@ -29,6 +31,7 @@ const char* LevelName(LogLevel level) {
 }
 } // namespace
 
+void Log::Debug(std::string_view m, const Object* c) { Write(LogLevel::Debug, m, c); }
 void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
 void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }

@@ -1,6 +1,8 @@
 #pragma once
-// The engine log: information, warning, error and exception entries, each with an
-// optional context object. Entries go to stderr unless a capture hook takes them.
+// The engine log: debug, information, warning, error and exception entries, each with an
+// optional context object. Entries go to stderr unless a capture hook takes them; debug
+// entries (what a developer may want to know, such as an asset looked for and not found)
+// are printed only when the stderr level is lowered to them.
 
 #include <functional>
 #include <string>
@@ -11,7 +13,7 @@ namespace engine {
 
 class Object;
 
-enum class LogLevel { Info, Warning, Error, Exception };
+enum class LogLevel { Debug, Info, Warning, Error, Exception };
 
 struct LogEntry {
     LogLevel level;
@@ -24,6 +26,7 @@ struct LogEntry {
 
 class Log {
 public:
+    static void Debug(std::string_view message, const Object* context = nullptr);
     static void Info(std::string_view message, const Object* context = nullptr);
     static void Warning(std::string_view message, const Object* context = nullptr);
     static void Error(std::string_view message, const Object* context = nullptr);

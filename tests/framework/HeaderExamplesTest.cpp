@@ -90,8 +90,9 @@ TEST(HeaderExamples, AssetLookup) {
     auto clip = AssetUtils::Get<engine::AudioClip>("merge", "Sounds"); // Sounds/merge
     // end example
     EXPECT_TRUE(view);
-    EXPECT_FALSE(clip); // none in this folder; the store says where it looked
-    EXPECT_EQ(f.Count(LogLevel::Warning), 1);
+    EXPECT_FALSE(clip); // none in this folder: the caller's to report; the store notes where it looked
+    EXPECT_EQ(f.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(f.Count(LogLevel::Debug), 1);
 }
 
 TEST(HeaderExamples, BundlesPoolAndAtlases) {

@@ -27,7 +27,7 @@ public:
     std::string Problems() const {
         std::string s;
         for (auto& e : entries)
-            if (e.level != engine::LogLevel::Info) s += e.message + "\n";
+            if (e.level >= engine::LogLevel::Warning) s += e.message + "\n";
         return s;
     }
 

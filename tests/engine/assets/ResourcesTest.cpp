@@ -31,7 +31,10 @@ TEST(Resources, LoadsTextByPathWithoutExtensionAndCaches) {
 TEST(Resources, MissingAssetYieldsNoneAndIsRetried) {
     AssetFolder f;
     EXPECT_FALSE(Resources::Load<TextAsset>("Nope/none"));
-    EXPECT_EQ(f.Count(LogLevel::Warning), 1);
+    // The caller reports a miss where it must; the store only notes it at debug level.
+    EXPECT_EQ(f.Count(LogLevel::Warning) + f.Count(LogLevel::Error), 0) << f.Problems();
+    ASSERT_EQ(f.Count(LogLevel::Debug), 1);
+    EXPECT_NE(f.log.back().message.find("Nope/none"), std::string::npos);
     f.Write("Nope/none.txt", "here now");
     auto t = Resources::Load<TextAsset>("Nope/none");
     ASSERT_TRUE(t);

@@ -109,9 +109,12 @@ TEST(AssetUtils, LoadsFoundAssetsAndOnlyAMissingParticleIsReported) {
     EXPECT_EQ(folder.Count(LogLevel::Error), 0) << folder.Problems();
 
     EXPECT_FALSE(AssetUtils::GetGame("Missing"));
-    EXPECT_EQ(folder.Count(LogLevel::Error), 0) << "a missing asset other than a particle is the caller's business";
+    EXPECT_FALSE(AssetUtils::GetSprite("Missing"));
+    EXPECT_EQ(folder.Count(LogLevel::Warning) + folder.Count(LogLevel::Error), 0)
+        << "a missing asset other than a particle is the caller's business: " << folder.Problems();
     EXPECT_FALSE(AssetUtils::GetParticle("Smoke"));
-    ASSERT_EQ(folder.Count(LogLevel::Error), 1);
+    EXPECT_EQ(folder.Count(LogLevel::Warning), 0) << folder.Problems();
+    ASSERT_EQ(folder.Count(LogLevel::Error), 1) << "one line for the missing particle";
     EXPECT_EQ(folder.log.back().message, "Smoke : 此粒子效果不存在");
 }
 
