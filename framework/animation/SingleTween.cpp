@@ -185,9 +185,14 @@ bool engine::FieldCodec<QVGame::TweenType>::Read(const Json& j, QVGame::TweenTyp
 bool engine::FieldCodec<QVGame::SingleTween>::Read(const Json& j, QVGame::SingleTween& v, const FieldContext& ctx,
                                                    std::string& err) {
     using S = QVGame::SingleTween;
-    return ReadStruct(j, v, ctx, err, Member("mode", &S::mode), Member("delay", &S::delay),
-                      Member("tweenTime", &S::tweenTime), Member("useCurve", &S::useCurve), Member("curve", &S::curve),
-                      Member("ease", &S::ease), Member("startPos", &S::startPos), Member("endPos", &S::endPos),
-                      Member("startScale", &S::startScale), Member("endScale", &S::endScale),
-                      Member("startAlpha", &S::startAlpha), Member("endAlpha", &S::endAlpha));
+    if (!ReadStruct(j, v, ctx, err, Member("mode", &S::mode), Member("delay", &S::delay),
+                    Member("tweenTime", &S::tweenTime), Member("useCurve", &S::useCurve), Member("curve", &S::curve),
+                    Member("ease", &S::ease), Member("startPos", &S::startPos), Member("endPos", &S::endPos),
+                    Member("startScale", &S::startScale), Member("endScale", &S::endScale),
+                    Member("startAlpha", &S::startAlpha), Member("endAlpha", &S::endAlpha)))
+        return false;
+    // Alphas are limited to 0…1 where steps are authored; a template is held to the same.
+    v.startAlpha = std::clamp(v.startAlpha, 0.f, 1.f);
+    v.endAlpha = std::clamp(v.endAlpha, 0.f, 1.f);
+    return true;
 }

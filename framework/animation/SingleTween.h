@@ -41,6 +41,7 @@ struct SingleTween {
     engine::Ease ease = engine::Ease::OutQuad;
     engine::Vec3 startPos{}, endPos{};
     engine::Vec3 startScale{1, 1, 1}, endScale{1, 1, 1};
+    /// Alphas of the fading kinds; a template's values are clamped to 0…1 as they are read.
     float startAlpha = 0, endAlpha = 1;
 
     /// Binds the target on `go` and captures its state; a missing target is logged and

@@ -8,8 +8,9 @@
 // component, and takes the application's pause and resume: music pauses and the global
 // volume drops to 0 while the application is away.
 //
-// Note: call the volume overload of PlaySound with a float (1.0f); a double literal is
-// ambiguous with the loop overload.
+// PlaySound's second argument is the loop flag when it is a bool and the volume when it is
+// any other number: PlaySound("merge", true) loops, PlaySound("merge", 1.0) and
+// PlaySound("merge", 1) play once at full volume.
 
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Math.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 extern "C" {
 /// Entry points for a host application's native side. `info` is not used; each returns
@@ -55,6 +57,13 @@ public:
     static int PlaySound(const std::string& soundName, bool loop = false, float volume = 1, bool ignoreDup = false);
     /// Sound effect (`atTime` is not used for this kind).
     static int PlaySound(const std::string& soundName, float volume, bool loop = false, float atTime = 0);
+    /// The same with a volume of another number type (1.0, 1).
+    template <class V>
+    requires(std::is_arithmetic_v<V> && !std::is_same_v<V, bool> &&
+             !std::is_same_v<V, float>) static int PlaySound(const std::string& soundName, V volume, bool loop = false,
+                                                             float atTime = 0) {
+        return PlaySound(soundName, float(volume), loop, atTime);
+    }
     /// Sound effect heard from `worldPos`.
     static int Play3DSound(const std::string& soundName, float volume, engine::Vec3 worldPos, bool loop = false,
                            float atTime = 0);

@@ -28,8 +28,11 @@ namespace detail {
 class KWLoggerCalls {
 public:
     using Ctx = const engine::Object*;
-    static void Log(std::string_view message, Ctx context = nullptr) {
-        Write(engine::LogLevel::Info, message, context);
+    // The message forms take any printable value (text, numbers, bools as True/False, and
+    // whatever streams with <<).
+    template <class M>
+    static void Log(const M& message, Ctx context = nullptr) {
+        Write(engine::LogLevel::Info, engine::ToDisplayString(message), context);
     }
     template <class... A>
     static void LogFormat(std::string_view format, const A&... args) {
@@ -39,8 +42,9 @@ public:
     static void LogFormat(Ctx context, std::string_view format, const A&... args) {
         engine::Log::Info(engine::Format(format, args...), context);
     }
-    static void LogWarning(std::string_view message, Ctx context = nullptr) {
-        Write(engine::LogLevel::Warning, message, context);
+    template <class M>
+    static void LogWarning(const M& message, Ctx context = nullptr) {
+        Write(engine::LogLevel::Warning, engine::ToDisplayString(message), context);
     }
     template <class... A>
     static void LogWarningFormat(std::string_view format, const A&... args) {
@@ -50,8 +54,9 @@ public:
     static void LogWarningFormat(Ctx context, std::string_view format, const A&... args) {
         engine::Log::Warning(engine::Format(format, args...), context);
     }
-    static void LogError(std::string_view message, Ctx context = nullptr) {
-        Write(engine::LogLevel::Error, message, context);
+    template <class M>
+    static void LogError(const M& message, Ctx context = nullptr) {
+        Write(engine::LogLevel::Error, engine::ToDisplayString(message), context);
     }
     template <class... A>
     static void LogErrorFormat(std::string_view format, const A&... args) {

@@ -95,6 +95,28 @@ TEST(UIDOTweenTemplate, StepsFlagsAndCallbacksComeFromTheTemplate) {
     EXPECT_EQ(folder.Count(LogLevel::Error), 0) << folder.Problems();
 }
 
+TEST(UIDOTweenTemplate, AlphasOutsideZeroToOneAreClampedAsTheyAreRead) {
+    AssetFolder folder;
+    folder.Write("Prefabs/View/Fade.json", R"({"name": "Fade", "active": false, "components": [{"type": "Image"},
+        {"type": "UIDOTween", "fields": {"StartSingleTweens": [
+          {"mode": "ImageTween", "startAlpha": -0.5, "endAlpha": 2},
+          {"mode": "CanvasTween", "startAlpha": 1.5, "endAlpha": -3},
+          {"mode": "ImageTween", "startAlpha": 0.25, "endAlpha": 0.75}]}}]})");
+    Harness h;
+    auto prefab = Resources::Load<ObjectTemplate>("Prefabs/View/Fade");
+    ASSERT_TRUE(prefab) << folder.Problems();
+    Ref<GameObject> view = Instantiate(*prefab);
+    ASSERT_TRUE(view) << folder.Problems();
+    const auto& steps = view->GetComponent<UIDOTween>()->StartSingleTweens;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].startAlpha, 0.f);
+    EXPECT_EQ(steps[0].endAlpha, 1.f);
+    EXPECT_EQ(steps[1].startAlpha, 1.f);
+    EXPECT_EQ(steps[1].endAlpha, 0.f) << "clamped, not the below-zero rule's 1";
+    EXPECT_EQ(steps[2].startAlpha, 0.25f);
+    EXPECT_EQ(steps[2].endAlpha, 0.75f);
+}
+
 TEST(UIDOTweenTemplate, AMalformedStepIsOneErrorNamingIt) {
     struct Case {
         const char* step;

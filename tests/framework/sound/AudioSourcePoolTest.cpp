@@ -83,6 +83,20 @@ TEST_F(AudioSourcePoolTest, IdleSourcesGoAfterThirtySecondsOfRealTime) {
     EXPECT_TRUE(AudioSourcePool::Idle2D().empty());
 }
 
+TEST_F(AudioSourcePoolTest, ASourceIdleForExactlyThirtySecondsGoes) {
+    AudioSource* a = AudioSourcePool::Get();
+    AudioSource* b = AudioSourcePool::Get();
+    h.clock().Set(10.0);
+    AudioSourcePool::Dispose(a, false); // returned at 10 s of real time
+    h.clock().Set(10.25);
+    AudioSourcePool::Dispose(b, false);
+    // The next frame's step reads 40 s: a has waited exactly 30 s, b 29.75 s.
+    h.clock().Set(40.0 - 1.0 / 60);
+    h.Step();
+    ASSERT_EQ(AudioSourcePool::Idle2D().size(), 1u) << "an age of exactly 30 s counts as expired";
+    EXPECT_EQ(AudioSourcePool::Idle2D().front().audioSource.Get(), b);
+}
+
 TEST_F(AudioSourcePoolTest, ThreeDSourcesLiveOnTheirOwnObjectUnderTheManager) {
     AudioSource* s = AudioSourcePool::Get(Vec3{1, 2, 3});
     engine::GameObject& obj = s->gameObject();

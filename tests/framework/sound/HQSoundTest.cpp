@@ -224,3 +224,25 @@ TEST_F(HQSoundTest, StopAndResetReleaseAudiosAndReturnTheirSources) {
     EXPECT_EQ(LiveIdle(AudioSourcePool::Idle3D()), 1u);
     EXPECT_EQ(Peak(NextFrame()), 0.f);
 }
+
+TEST_F(HQSoundTest, AVolumeOfAnyNumberTypePlaysAndABoolIsTheLoopFlag) {
+    struct Case {
+        const char* call;
+        int id;
+        float volume;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"PlaySound(\"tap\", 1.0)", HQSound::PlaySound("tap", 1.0), 1.f, false},
+        {"PlaySound(\"tap\", 1)", HQSound::PlaySound("tap", 1), 1.f, false},
+        {"PlaySound(\"tap\", 0.5)", HQSound::PlaySound("tap", 0.5), 0.5f, false},
+        {"PlaySound(\"tap\", 0.25f, true)", HQSound::PlaySound("tap", 0.25f, true), 0.25f, true},
+        {"PlaySound(\"tap\", true)", HQSound::PlaySound("tap", true), 1.f, true},
+    };
+    for (const Case& c : cases) {
+        Audio* a = HQSound::GetAudio(c.id);
+        ASSERT_TRUE(a) << c.call;
+        EXPECT_FLOAT_EQ(a->TargetVolume(), c.volume) << c.call;
+        EXPECT_EQ(a->Loop(), c.loop) << c.call;
+    }
+}
