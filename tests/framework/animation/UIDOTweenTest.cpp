@@ -128,7 +128,10 @@ TEST(UIDOTween, StepsRunOneAfterAnotherEachAfterItsDelay) {
     EXPECT_NEAR(e.pos().y, 200, 200 * 3 * FRAME / 0.2);
     EXPECT_LT(ended, 0);
     RunRealFor(h, 0.2);
-    EXPECT_NEAR(ended - t0, 0.6, 3 * FRAME);
+    // The sum of the delays and durations, reported in the first frame at or after it: the
+    // zero delay before the second step costs the one frame its timer waits.
+    EXPECT_GE(ended - t0, 0.6 - 1e-6);
+    EXPECT_LE(ended - t0, 0.6 + FRAME + 1e-6);
     EXPECT_EQ(e.pos(), Vec3(0, 300, 0));
     EXPECT_EQ(e.events, (std::vector<std::string>{"OnStart", "StartEvent"}));
     EXPECT_FALSE(e.tween->IsRunning());

@@ -2,10 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace engine;
@@ -111,4 +113,22 @@ TEST_F(CoroutineUtilsTest, RealTimeFormsUseRealTime) {
     EXPECT_NEAR(real[0], 0.5, 1e-4);
     EXPECT_NEAR(real[1], -0.5, 1e-4);
     EXPECT_NEAR(real[2], 1.0, 1e-4);
+}
+
+TEST_F(CoroutineUtilsTest, AThrowingCallbackEndsOnlyItsOwnRoutine) {
+    facefall::test::LogCapture log;
+    int throws = 0;
+    // Throws on each call: a routine that went on would throw again.
+    auto thrower = [&] {
+        ++throws;
+        throw std::runtime_error("callback failed");
+    };
+    host->StartRoutine(CoroutineUtils::LoopAction(3, 0.1f, thrower, false));
+    host->StartRoutine(CoroutineUtils::DelayAction(0.f, thrower)); // throws inside the start call
+    host->StartRoutine(CoroutineUtils::LoopAction(5, 0.1f, Recorder(), true));
+    h.RunFor(1);
+    EXPECT_EQ(throws, 2) << "each throwing routine ended at its first call";
+    EXPECT_EQ(calls.size(), 5u) << "the other routine on the same host ran to its end";
+    EXPECT_EQ(log.Count(LogLevel::Exception), 2) << log.Problems();
+    EXPECT_EQ(h.engine().routines().Count(), 0u);
 }

@@ -2,9 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -56,4 +58,26 @@ TEST(DoOnMainThread, DelayedWorkCountsFromTheFrameThatTookItOut) {
     h.RunFor(1);
     EXPECT_EQ(zeroFrame, 2);
     EXPECT_NEAR(at, 1.0 / 60 + 0.5, 1e-4);
+}
+
+TEST(DoOnMainThread, AnExceptionEndsThePassAndLeavesTheRestQueuedForTheNextFrame) {
+    Harness h;
+    GameObject::Create("dispatcher")->AddComponent<DoOnMainThread>();
+    facefall::test::LogCapture log;
+    std::string seen;
+    bool delayedRan = false;
+    DoOnMainThread::ExecuteOnMainThread.Enqueue([&] { seen += 'A'; });
+    DoOnMainThread::ExecuteOnMainThread.Enqueue([&] {
+        seen += 'B';
+        throw std::runtime_error("posted work failed");
+    });
+    DoOnMainThread::ExecuteOnMainThread.Enqueue([&] { seen += 'C'; });
+    DoOnMainThread::DelayedOnMainThread.Enqueue({[&] { delayedRan = true; }, 0.f});
+    h.Step();
+    EXPECT_EQ(seen, "AB") << "the pass ends at the throwing callback";
+    EXPECT_EQ(log.Count(LogLevel::Exception), 1) << log.Problems();
+    h.Step();
+    EXPECT_EQ(seen, "ABC") << "what was left runs in the next frame";
+    h.Step();
+    EXPECT_TRUE(delayedRan) << "the delayed queue was left for the next pass too";
 }
