@@ -1,8 +1,10 @@
 #include "game/playfield/GameManager.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/Analytics.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
@@ -13,7 +15,7 @@ using namespace engine;
 FACEFALL_COMPONENT(GameManager) {}
 
 void GameManager::Start() {
-    // Analytics: a local recorder that records nothing and sends nothing.
+    Analytics::Of(*Engine::Current()).Initialise();
     KWGameUtil::WindowManager::SetDesignResolution({DESIGN_WIDTH, DESIGN_HEIGHT});
     UserDataController::Instance().InitController();
     // A music switch that reads on plays the music from the start (with its fade-in).

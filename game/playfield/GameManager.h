@@ -1,5 +1,6 @@
 #pragma once
-// The start-up component of the start scene. When it starts it initialises the services,
+// The start-up component of the start scene. When it starts it initialises the services
+// (analytics, Analytics.h; the design resolution; the player data; the play controller),
 // starts the background music when the music switch is on, and shows the game screen; it hosts every delayed and
 // repeated action of the play field for the whole run.
 
