@@ -316,7 +316,9 @@ def play(wd, url, work, figures):
                 "the result screen")
     state = wd.js("return window.facefall.state()")
     best = state["bestScore"]
-    check(best > 0 and best == state["score"], "the result's best score is %s for a score of %s" % (best, state["score"]))
+    # The result screen records the best score as it opens; merges accepted just before the
+    # game ended still land after it and add to the score, so the score may have moved on.
+    check(0 < best <= state["score"], "the result's best score is %s for a score of %s" % (best, state["score"]))
     figures["drops"] = drops
     shot = base64.b64decode(wd.s("GET", "/screenshot"))
     with open(os.path.join(work, "web-result.png"), "wb") as f:
