@@ -23,6 +23,7 @@
 #include "app/web/BrowserLoop.h"
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,24 @@
 #include <vector>
 
 namespace {
+
+/// When main() began: start-up is timed from here to the end of the first frame.
+std::chrono::steady_clock::time_point startedAt;
+
+/// Logs the start-up time after the run's first frame (printed with --verbose;
+/// bench/startup.sh reads it).
+struct FirstFrameNote {
+    bool noted = false;
+    void AfterFrame() {
+        if (noted) return;
+        noted = true;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startedAt).count();
+        char text[64];
+        std::snprintf(text, sizeof text, "start-up: first frame after %.1f ms", ms);
+        engine::Log::Info(text);
+    }
+};
 
 engine::EngineConfig MakeConfig(const AppOptions& o, bool headless, const engine::ScreenInfo& screen) {
     engine::EngineConfig c;
@@ -74,10 +93,12 @@ std::unique_ptr<AutoplayRun> MakeBot(const AppOptions& o) {
 
 /// Plays the bot's games headless (or until --frames); false when it got stuck.
 bool RunAutoplay(engine::Engine& e, const AppOptions& o, AutoplayRun& bot) {
+    FirstFrameNote note;
     for (long long i = 0; !bot.Done() && (o.frames == 0 || i < o.frames); ++i) {
         bot.Step(e);
         if (bot.Stalled(e)) return false;
         e.RunFrame();
+        note.AfterFrame();
     }
     return true;
 }
@@ -101,9 +122,11 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
             e.RunFrame();
         }
     } else {
+        FirstFrameNote note;
         for (long long i = 0; i < o.frames; ++i) {
             if (i + 1 == o.frames && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
             e.RunFrame();
+            note.AfterFrame();
         }
     }
     e.NotifyQuit();
@@ -151,6 +174,7 @@ int RunWindow(const AppOptions& o) {
 #endif
     const auto bot = MakeBot(o);
     FrameTimes times;
+    FirstFrameNote note;
     long long frame = 0;
     for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {
         if (window->minimized()) {
@@ -164,6 +188,7 @@ int RunWindow(const AppOptions& o) {
         if (last && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         e.RunFrame();
+        note.AfterFrame();
         times.Add(double(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
         if (last) break;
         // Vsync paces the frames that are presented; unchanged frames are not, and neither
@@ -211,6 +236,7 @@ bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    startedAt = std::chrono::steady_clock::now();
     const ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "facefall: %s (see --help)\n", parsed.error.c_str());
