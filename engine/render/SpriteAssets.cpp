@@ -3,18 +3,80 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace engine {
+
+namespace {
+
+enum class Sidecar { None, Read, Malformed };
+
+/// Reads `file`'s sidecar into `meta` (left as it is when there is none).
+Sidecar ReadSidecar(const AssetSource& source, const std::string& file, SpriteMeta& meta) {
+    if (!source.read) return Sidecar::None;
+    auto sidecar = source.read(file + ".meta.json");
+    if (!sidecar) return Sidecar::None;
+    std::string error;
+    if (!SpriteMeta::Parse(std::string(sidecar->begin(), sidecar->end()), meta, error)) {
+        Log::Error("sprite: " + file + ".meta.json: " + error);
+        return Sidecar::Malformed;
+    }
+    return Sidecar::Read;
+}
+
+/// Width and height from a PNG header; false when the bytes do not start like a PNG.
+bool PngHeaderSize(const std::vector<unsigned char>& b, int& w, int& h) {
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || !std::equal(sig, sig + 8, b.begin())) return false;
+    auto be32 = [&](size_t at) {
+        return int32_t((uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3]);
+    };
+    w = be32(16);
+    h = be32(20);
+    return true;
+}
+
+/// A PNG with no sidecar of its own beside an SVG that has one is that SVG drawn at build
+/// time: it stands in for the SVG when it has the size the SVG's sidecar asks for, and the
+/// SVG is drawn instead when it has another size or cannot be decoded.
+std::shared_ptr<Sprite> LoadRaster(const AssetSource& source, const std::string& svgFile, const SpriteMeta& meta) {
+    const int w = ToIntClamped(meta.size->x + 0.5f), h = ToIntClamped(meta.size->y + 0.5f);
+    int pw = 0, ph = 0;
+    std::shared_ptr<Sprite> sprite;
+    if (!PngHeaderSize(source.bytes, pw, ph)) {
+        Log::Warning("sprite: " + source.file + " is not a PNG; drawing " + svgFile + " instead");
+    } else if (pw != w || ph != h) {
+        Log::Debug("sprite: " + source.file + " is " + std::to_string(pw) + "x" + std::to_string(ph) + ", not the " +
+                   std::to_string(w) + "x" + std::to_string(h) + " its sidecar asks for; drawing " + svgFile);
+    } else {
+        sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file);
+        if (!sprite) Log::Warning("sprite: drawing " + svgFile + " in place of its unreadable raster " + source.file);
+    }
+    if (!sprite) {
+        auto svg = source.read(svgFile);
+        if (!svg) {
+            Log::Error("sprite: " + svgFile + " cannot be read");
+            return nullptr;
+        }
+        sprite = Sprite::Decode(*svg, ".svg", meta, svgFile);
+    }
+    if (sprite) sprite->name = source.path;
+    return sprite;
+}
+
+} // namespace
 
 std::shared_ptr<Sprite> LoadSpriteAsset(const AssetSource& source) {
     SpriteMeta meta;
-    if (source.read) {
-        if (auto sidecar = source.read(source.file + ".meta.json")) {
-            std::string error;
-            if (!SpriteMeta::Parse(std::string(sidecar->begin(), sidecar->end()), meta, error)) {
-                Log::Error("sprite: " + source.file + ".meta.json: " + error);
-                return nullptr;
-            }
-        }
+    const Sidecar own = ReadSidecar(source, source.file, meta);
+    if (own == Sidecar::Malformed) return nullptr;
+    if (own == Sidecar::None && source.extension == ".png") {
+        const std::string svgFile = source.file.substr(0, source.file.size() - 4) + ".svg";
+        const Sidecar svgSidecar = ReadSidecar(source, svgFile, meta);
+        if (svgSidecar == Sidecar::Malformed) return nullptr;
+        if (svgSidecar == Sidecar::Read && meta.size) return LoadRaster(source, svgFile, meta);
+        meta = SpriteMeta{};
     }
     auto sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file);
     if (sprite) sprite->name = source.path;

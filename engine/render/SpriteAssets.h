@@ -2,6 +2,13 @@
 // Sprites in the resources store and in templates. Loading "Images/x" reads "Images/x.png"
 // or "Images/x.svg" with its optional sidecar "<file>.meta.json" (size, pivot, border,
 // pixelsPerUnit). In templates a sprite field is the resources path as a string (or null).
+//
+// The asset build draws each SVG picture whose sidecar gives a size to a PNG beside it
+// ("Images/x.png" next to "Images/x.svg" and "Images/x.svg.meta.json"), so start-up decodes
+// pixels instead of rasterising vectors. Such a PNG, having no sidecar of its own, takes the
+// SVG's; it is used only when it has the size that sidecar asks for. When its size differs
+// the SVG is drawn at the size asked for, and when it is not a readable PNG a warning names
+// it and the SVG is drawn instead.
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Sprite.h"

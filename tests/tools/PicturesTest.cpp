@@ -1,10 +1,12 @@
 // Every picture of the built asset folder rasterises at its sidecar size to something
-// visible, its 9-slice border fits inside it, and the paths the game names are there.
+// visible, its 9-slice border fits inside it, the PNG the build drew from it holds exactly
+// those pixels, and the paths the game names are there.
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -47,6 +49,23 @@ TEST(Pictures, EveryPictureRendersAtItsSidecarSize) {
             for (int x = 0; x < s->w; ++x) visible += row[4 * x + 3] > 32;
         }
         EXPECT_GT(visible, long(w) * h / 50) << "almost nothing drawn";
+        // The game decodes the PNG in place of drawing the SVG: the two must not differ.
+        fs::path raster = e.path();
+        raster.replace_extension(".png");
+        SDL_Surface* png = IMG_Load(raster.string().c_str());
+        EXPECT_NE(png, nullptr) << "no PNG drawn at the sidecar size: " << IMG_GetError();
+        if (png) {
+            SDL_Surface* p = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(png);
+            ASSERT_EQ(p->w, w);
+            ASSERT_EQ(p->h, h);
+            long differing = 0;
+            for (int y = 0; y < h; ++y)
+                differing += std::memcmp(static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                                         static_cast<const uint8_t*>(p->pixels) + y * p->pitch, size_t(w) * 4) != 0;
+            EXPECT_EQ(differing, 0) << "rows of the PNG differ from the SVG's";
+            SDL_FreeSurface(p);
+        }
         SDL_FreeSurface(s);
         ++checked;
     }

@@ -1,5 +1,6 @@
 // Every file shipped in the built asset folder loads by its resources path through a
-// loader registered for its extension; the bundles of StreamingAssets open as bundles.
+// loader registered for its extension (an SVG behind the PNG drawn from it decodes as it is);
+// the bundles of StreamingAssets open as bundles.
 
 #include "engine/assets/AssetBundle.h"
 #include "engine/assets/Resources.h"
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <set>
 
 using namespace engine;
@@ -27,6 +31,23 @@ const std::set<std::string> kDataOnly = {
 bool IsBuildFile(const std::string& rel) {
     return rel == "cmake_install.cmake" || rel == "Makefile" || rel.starts_with("CMakeFiles/") ||
            rel.ends_with(".ninja") || rel == "CTestTestfile.cmake";
+}
+
+/// Decodes a file the store would not pick for its path (an SVG behind the PNG drawn from it
+/// at build time, which stays the fallback), with its sidecars read from beside it.
+bool DecodesAsIs(const fs::path& root, const std::string& rel, const std::string& path, std::type_index type) {
+    auto read = [root](const std::string& f) -> std::optional<std::vector<unsigned char>> {
+        std::ifstream in(root / f, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    };
+    AssetSource src;
+    src.path = path;
+    src.file = rel;
+    src.extension = rel.substr(path.size());
+    src.bytes = read(rel).value_or(std::vector<unsigned char>{});
+    src.read = read;
+    return Resources::Decode(type, src) != nullptr;
 }
 
 } // namespace
@@ -76,7 +97,13 @@ TEST(AssetWalk, EveryShippedAssetLoadsByItsPathAndType) {
         for (auto& [t, path] : candidates) {
             // Plain text stands in for a typed asset only where the file is text by nature.
             if (t == text && !onlyText && !dataOnly) continue;
-            if (Resources::FileOf(path, t) != rel) continue; // another file of that path wins
+            if (Resources::FileOf(path, t) != rel) { // another file of that path wins
+                if (rel.ends_with(".svg") && DecodesAsIs(root, rel, path, t)) {
+                    ok = true;
+                    break;
+                }
+                continue;
+            }
             if (Resources::LoadUntyped(path, t)) {
                 ok = true;
                 break;
