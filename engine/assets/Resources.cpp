@@ -21,6 +21,7 @@ struct Loader {
     std::type_index type;
     std::vector<std::string> extensions;
     std::function<std::shared_ptr<void>(const AssetSource&)> load;
+    AssetBytes bytes = AssetBytes::Read;
 };
 
 struct Store {
@@ -98,14 +99,15 @@ bool IsRegularFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
-/// Reads a file relative to the root; nullopt when unsafe, missing, unreadable or too big.
-std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, const std::string& rel,
-                                                       bool logMissing) {
+/// The file at `rel` under the root with its size; nullopt when unsafe, missing, outside
+/// the root or too big.
+std::optional<std::pair<fs::path, uintmax_t>> CheckedFile(const std::string& root, const std::string& rel,
+                                                          bool logMissing) {
     if (!Resources::IsSafePath(rel) || rel.empty()) {
         Log::Error("resources: refused unsafe path \"" + rel + "\"");
         return std::nullopt;
     }
-    const fs::path full = fs::path(root) / rel;
+    fs::path full = fs::path(root) / rel;
     if (!IsRegularFile(full)) {
         if (logMissing) Log::Debug("resources: no file \"" + rel + "\"");
         return std::nullopt;
@@ -121,6 +123,15 @@ std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, 
                    "\": " + (ec ? std::string("size unknown") : std::to_string(size) + " bytes is over the limit"));
         return std::nullopt;
     }
+    return std::make_pair(std::move(full), size);
+}
+
+/// Reads a file relative to the root; nullopt when unsafe, missing, unreadable or too big.
+std::optional<std::vector<unsigned char>> ReadRelative(const std::string& root, const std::string& rel,
+                                                       bool logMissing) {
+    const auto checked = CheckedFile(root, rel, logMissing);
+    if (!checked) return std::nullopt;
+    const auto& [full, size] = *checked;
     std::ifstream in(full, std::ios::binary);
     std::vector<unsigned char> bytes(size);
     if (size && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
@@ -217,18 +228,22 @@ std::string Resources::FileOf(std::string_view path, std::type_index type) {
     return {};
 }
 
+namespace {
+/// The loader registered for this type and extension; nullptr when there is none.
+const Loader* LoaderFor(Store& s, std::type_index type, const std::string& extension) {
+    for (auto& l : s.loaders)
+        if (l.type == type && std::find(l.extensions.begin(), l.extensions.end(), extension) != l.extensions.end())
+            return &l;
+    return nullptr;
+}
+} // namespace
+
 std::shared_ptr<void> Resources::Decode(std::type_index type, const AssetSource& source) {
     std::function<std::shared_ptr<void>(const AssetSource&)> load;
     {
         Store& s = TheStore();
         std::lock_guard lock(s.mutex);
-        for (auto& l : s.loaders) {
-            if (l.type != type) continue;
-            if (std::find(l.extensions.begin(), l.extensions.end(), source.extension) != l.extensions.end()) {
-                load = l.load;
-                break;
-            }
-        }
+        if (const Loader* l = LoaderFor(s, type, source.extension)) load = l->load;
     }
     if (!load) {
         Log::Error("resources: no loader for \"" + source.file + "\" as the type asked for");
@@ -257,13 +272,20 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
             Log::Warning("resources: no loader for the type of \"" + p + "\"");
         return nullptr;
     }
-    auto bytes = ReadRelative(root, file, true);
-    if (!bytes) return nullptr;
     AssetSource src;
     src.path = p;
     src.file = file;
     src.extension = ExtensionOf(file, type);
-    src.bytes = std::move(*bytes);
+    const Loader* loader = LoaderFor(s, type, src.extension);
+    if (loader && loader->bytes == AssetBytes::OnDisk) {
+        auto checked = CheckedFile(root, file, true);
+        if (!checked) return nullptr;
+        src.diskFile = checked->first.string();
+    } else {
+        auto bytes = ReadRelative(root, file, true);
+        if (!bytes) return nullptr;
+        src.bytes = std::move(*bytes);
+    }
     src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
     // Loaders may load other assets (nested templates, atlas images): the lock is recursive.
     std::shared_ptr<void> asset = Decode(type, src);
@@ -360,11 +382,11 @@ size_t Resources::CachedCount() {
 }
 
 void Resources::RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
-                                std::function<std::shared_ptr<void>(const AssetSource&)> load) {
+                                std::function<std::shared_ptr<void>(const AssetSource&)> load, AssetBytes bytes) {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     for (auto& e : extensions) e = Lower(e);
-    s.loaders.push_back({type, std::move(extensions), std::move(load)});
+    s.loaders.push_back({type, std::move(extensions), std::move(load), bytes});
 }
 
 std::vector<Resources::LoaderInfo> Resources::Loaders() {

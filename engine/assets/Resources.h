@@ -24,10 +24,20 @@ struct AssetSource {
     std::string path;      // resources path as asked, e.g. "Images/Emojis/emoji_1"
     std::string file;      // file read, relative to the root, e.g. "Images/Emojis/emoji_1.svg"
     std::string extension; // of `file`, with the dot, lower case: ".svg"
+    /// The file's bytes; empty when a loader registered with AssetBytes::OnDisk gets a file
+    /// of the asset folder (it opens `diskFile` then).
     std::vector<unsigned char> bytes;
+    /// The file on disk, checked to lie inside the asset folder, for OnDisk loaders; empty
+    /// when the bytes came from elsewhere (an asset bundle) or the loader reads them.
+    std::string diskFile;
     /// Reads another file relative to the root (safety rules apply); nullopt if missing.
     std::function<std::optional<std::vector<unsigned char>>(const std::string& file)> read;
 };
+
+/// How the store hands a file of the asset folder to a loader: its bytes, or only its checked
+/// path, for assets read piece by piece as they are used (a CJK font of 20 MB, of which a
+/// game draws a few hundred glyphs). Bytes from bundles are always handed over as bytes.
+enum class AssetBytes { Read, OnDisk };
 
 /// Plain text or bytes ("TextAsset"): CSV tables, translations, JSON data.
 struct TextAsset {
@@ -94,12 +104,15 @@ public:
     /// Registers the loader of type T for files with these extensions (".png", ".svg").
     template <class T>
     static void RegisterLoader(std::vector<std::string> extensions,
-                               std::function<std::shared_ptr<T>(const AssetSource&)> load) {
-        RegisterUntyped(typeid(T), std::move(extensions),
-                        [load = std::move(load)](const AssetSource& s) -> std::shared_ptr<void> { return load(s); });
+                               std::function<std::shared_ptr<T>(const AssetSource&)> load,
+                               AssetBytes bytes = AssetBytes::Read) {
+        RegisterUntyped(
+            typeid(T), std::move(extensions),
+            [load = std::move(load)](const AssetSource& s) -> std::shared_ptr<void> { return load(s); }, bytes);
     }
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
-                                std::function<std::shared_ptr<void>(const AssetSource&)> load);
+                                std::function<std::shared_ptr<void>(const AssetSource&)> load,
+                                AssetBytes bytes = AssetBytes::Read);
     /// Every registered (type, extension) pair, for tools that walk the asset folder.
     struct LoaderInfo {
         std::type_index type;

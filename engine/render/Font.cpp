@@ -20,6 +20,12 @@ bool Font::InitLibrary() {
 
 Font::Font(std::vector<unsigned char> bytes, std::string name) : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
+std::shared_ptr<Font> Font::FromFile(std::string file, std::string name) {
+    auto font = std::make_shared<Font>(std::vector<unsigned char>{}, std::move(name));
+    font->file_ = std::move(file);
+    return font;
+}
+
 Font::~Font() {
     // Faces stay valid until SDL_ttf quits; it is never quit while fonts live.
     if (TTF_WasInit())
@@ -29,8 +35,9 @@ Font::~Font() {
 TTF_Font* Font::AtSize(int size) {
     size = std::clamp(size, 1, 512);
     if (auto it = sizes_.find(size); it != sizes_.end()) return it->second;
-    if (failed_ || bytes_.empty() || !InitLibrary()) return nullptr;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), int(bytes_.size()));
+    if (failed_ || (bytes_.empty() && file_.empty()) || !InitLibrary()) return nullptr;
+    SDL_RWops* rw =
+        file_.empty() ? SDL_RWFromConstMem(bytes_.data(), int(bytes_.size())) : SDL_RWFromFile(file_.c_str(), "rb");
     TTF_Font* face = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!face) {
         failed_ = true;
@@ -44,13 +51,17 @@ TTF_Font* Font::AtSize(int size) {
 
 namespace {
 const bool registered = [] {
-    Resources::RegisterLoader<Font>({".ttf", ".otf", ".ttc"}, [](const AssetSource& s) -> std::shared_ptr<Font> {
-        if (s.bytes.size() < 12) {
-            Log::Error("text: " + s.file + " is not a font");
-            return nullptr;
-        }
-        return std::make_shared<Font>(s.bytes, s.file);
-    });
+    Resources::RegisterLoader<Font>(
+        {".ttf", ".otf", ".ttc"},
+        [](const AssetSource& s) -> std::shared_ptr<Font> {
+            if (!s.diskFile.empty()) return Font::FromFile(s.diskFile, s.file);
+            if (s.bytes.size() < 12) {
+                Log::Error("text: " + s.file + " is not a font");
+                return nullptr;
+            }
+            return std::make_shared<Font>(s.bytes, s.file);
+        },
+        AssetBytes::OnDisk);
     return true;
 }();
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
-// A font file (TrueType, OpenType or a collection) kept as bytes; SDL_ttf opens each
-// point size from memory on first use and keeps it for the font's life.
+// A font file (TrueType, OpenType or a collection); SDL_ttf opens each point size on first
+// use and keeps it for the font's life. A font of the asset folder is read from its file as
+// glyphs are drawn (the CJK fonts are 20 MB, of which a game uses a few hundred glyphs); one
+// from a bundle is kept as bytes.
 
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@ namespace engine {
 class Font {
 public:
     explicit Font(std::vector<unsigned char> bytes, std::string name = {});
+    /// A font read from `file` as it is used; it must stay there while the font lives.
+    static std::shared_ptr<Font> FromFile(std::string file, std::string name = {});
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -29,6 +33,7 @@ public:
 
 private:
     std::vector<unsigned char> bytes_;
+    std::string file_; // read from here when set
     std::string name_;
     std::map<int, TTF_Font*> sizes_;
     bool failed_ = false;

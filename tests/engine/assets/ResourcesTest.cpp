@@ -135,3 +135,37 @@ TEST(Resources, CompoundExtensionsNameTheAssetWithoutThem) {
     ASSERT_TRUE(fromBundle);
     EXPECT_EQ(fromBundle->ext, ".mat.json");
 }
+
+TEST(Resources, AnOnDiskLoaderGetsTheCheckedFileAndNoBytes) {
+    AssetFolder outside;
+    outside.Write("secret.big", "do not read");
+    AssetFolder f;
+    struct Streamed {
+        std::string file;
+        size_t bytes;
+    };
+    Resources::RegisterLoader<Streamed>(
+        {".big"},
+        [](const AssetSource& s) {
+            return std::make_shared<Streamed>(Streamed{s.diskFile, s.bytes.size()});
+        },
+        AssetBytes::OnDisk);
+    f.Write("fonts/a.big", "glyphs");
+    auto a = Resources::Load<Streamed>("fonts/a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->bytes, 0u);
+    EXPECT_TRUE(std::filesystem::equivalent(a->file, f.Dir() / "fonts/a.big"));
+    // The same safety rules as for files that are read.
+    std::filesystem::create_symlink(outside.Dir() / "secret.big", f.Dir() / "link.big");
+    EXPECT_FALSE(Resources::Load<Streamed>("link"));
+    EXPECT_EQ(f.Count(LogLevel::Error), 1) << f.Problems();
+    // Bytes from elsewhere (a bundle) still reach it as bytes.
+    AssetSource fromBundle;
+    fromBundle.file = "b.big";
+    fromBundle.extension = ".big";
+    fromBundle.bytes = {'x', 'y'};
+    auto b = std::static_pointer_cast<Streamed>(Resources::Decode(typeid(Streamed), fromBundle));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->bytes, 2u);
+    EXPECT_TRUE(b->file.empty());
+}
