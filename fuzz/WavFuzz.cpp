@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (clip->channels() != 1 && clip->channels() != 2) std::abort();
     if (clip->length() > engine::AudioClip::MAX_SECONDS + 1) std::abort();
-    for (float s : clip->samples())
-        if (!std::isfinite(s)) std::abort();
+    for (size_t i = 0; i < clip->frames(); ++i)
+        for (int c = 0; c < clip->channels(); ++c)
+            if (!std::isfinite(clip->Sample(i, c)) || std::fabs(clip->Sample(i, c)) > 1.f) std::abort();
     return 0;
 }

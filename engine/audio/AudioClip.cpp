@@ -14,6 +14,12 @@ namespace {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
+/// A sample of -1..1 as stored (rounded, clamped to the 16-bit range).
+int16_t ToStored(float v) {
+    const float scaled = std::isfinite(v) ? std::round(v * AudioClip::SAMPLE_SCALE) : 0.f;
+    return int16_t(std::clamp(scaled, -32768.f, 32767.f));
+}
+
 bool Fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
@@ -133,31 +139,40 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const unsigned char> b
 
     const int ch = fmt.channels;
     const int bytesPer = fmt.bits / 8;
-    std::vector<float> in(inFrames * ch);
-    for (size_t i = 0; i < in.size(); ++i) in[i] = ReadSample(data + i * bytesPer, fmt);
-
-    if (fmt.rate == uint32_t(RATE)) return FromSamples(std::move(name), ch, std::move(in));
-
-    // Linear interpolation to the mixer rate.
+    auto in = [&](size_t frame, int c) { return ReadSample(data + (frame * ch + c) * bytesPer, fmt); };
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->channels_ = ch;
+    if (fmt.rate == uint32_t(RATE)) {
+        clip->samples_.resize(inFrames * ch);
+        for (size_t i = 0; i < inFrames; ++i)
+            for (int c = 0; c < ch; ++c) clip->samples_[i * ch + c] = ToStored(in(i, c));
+        return clip;
+    }
+    // Linear interpolation to the mixer rate, straight from the file's samples.
     const double step = double(fmt.rate) / RATE;
     const size_t outFrames = inFrames ? size_t(std::ceil(inFrames / step)) : 0;
-    std::vector<float> out(outFrames * ch);
+    clip->samples_.resize(outFrames * ch);
     for (size_t o = 0; o < outFrames; ++o) {
         const double srcPos = o * step;
         const size_t i0 = std::min(size_t(srcPos), inFrames - 1);
         const size_t i1 = std::min(i0 + 1, inFrames - 1);
         const float t = float(srcPos - double(i0));
-        for (int c = 0; c < ch; ++c) out[o * ch + c] = in[i0 * ch + c] + (in[i1 * ch + c] - in[i0 * ch + c]) * t;
+        for (int c = 0; c < ch; ++c) {
+            const float a = in(i0, c), b = in(i1, c);
+            clip->samples_[o * ch + c] = ToStored(a + (b - a) * t);
+        }
     }
-    return FromSamples(std::move(name), ch, std::move(out));
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples) {
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
     clip->channels_ = channels == 2 ? 2 : 1;
-    clip->samples_ = std::move(samples);
-    clip->samples_.resize(clip->samples_.size() - clip->samples_.size() % clip->channels_);
+    const size_t count = samples.size() - samples.size() % clip->channels_;
+    clip->samples_.resize(count);
+    for (size_t i = 0; i < count; ++i) clip->samples_[i] = ToStored(samples[i]);
     return clip;
 }
 

@@ -124,5 +124,5 @@ TEST(AudioClip, NonFiniteFloatSamplesBecomeSilence) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Sample(0, 0), 0.f);
     EXPECT_EQ(clip->Sample(1, 0), 0.f);
-    EXPECT_EQ(clip->Sample(2, 0), 1.f);
+    EXPECT_EQ(clip->Sample(2, 0), 32767.f / AudioClip::SAMPLE_SCALE); // clamped to the loudest stored value
 }
