@@ -14,10 +14,42 @@ namespace {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-/// A sample of -1..1 as stored (rounded, clamped to the 16-bit range).
-int16_t ToStored(float v) {
-    const float scaled = std::isfinite(v) ? std::round(v * AudioClip::SAMPLE_SCALE) : 0.f;
-    return int16_t(std::clamp(scaled, -32768.f, 32767.f));
+/// A sample of -1..1 as stored: rounded to the nearest step, clamped to the 16-bit range,
+/// silence for NaN. Plain arithmetic, so the decode loops stay free of library calls.
+inline int16_t ToStored(float v) {
+    const float s = v * AudioClip::SAMPLE_SCALE;
+    if (s != s) return 0;
+    if (s <= -32768.f) return -32768;
+    if (s >= 32767.f) return 32767;
+    return int16_t(int(s + (s >= 0 ? 0.5f : -0.5f)));
+}
+
+/// Stores `count` interleaved samples (`sample(i)` reads the i-th, -1..1) at the mixer's rate:
+/// as they are at that rate, else by linear interpolation between the source frames.
+template <class Sample>
+void Convert(Sample sample, size_t count, int ch, uint32_t rate, std::vector<int16_t>& out) {
+    const size_t inFrames = count / ch;
+    if (rate == uint32_t(AudioClip::RATE)) {
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) out[i] = ToStored(sample(i));
+        return;
+    }
+    const double step = double(rate) / AudioClip::RATE;
+    const size_t outFrames = inFrames ? size_t(std::ceil(inFrames / step)) : 0;
+    out.resize(outFrames * ch);
+    // The source position in 32.32 fixed point: off by under a hundredth of a frame after
+    // five minutes of sound, and no floating-point division or rounding per sample.
+    const uint64_t stepFixed = (uint64_t(rate) << 32) / uint64_t(AudioClip::RATE);
+    uint64_t pos = 0;
+    for (size_t o = 0; o < outFrames; ++o, pos += stepFixed) {
+        const size_t i0 = std::min(size_t(pos >> 32), inFrames - 1);
+        const size_t i1 = std::min(i0 + 1, inFrames - 1);
+        const float t = float(uint32_t(pos)) * (1.f / 4294967296.f);
+        for (int c = 0; c < ch; ++c) {
+            const float a = sample(i0 * ch + c), b = sample(i1 * ch + c);
+            out[o * ch + c] = ToStored(a + (b - a) * t);
+        }
+    }
 }
 
 bool Fail(std::string* error, std::string why) {
@@ -137,32 +169,17 @@ std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const unsigned char> b
     const double seconds = double(inFrames) / fmt.rate;
     if (seconds > MAX_SECONDS) return fail("longer than " + std::to_string(int(MAX_SECONDS)) + " s");
 
-    const int ch = fmt.channels;
-    const int bytesPer = fmt.bits / 8;
-    auto in = [&](size_t frame, int c) { return ReadSample(data + (frame * ch + c) * bytesPer, fmt); };
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
-    clip->channels_ = ch;
-    if (fmt.rate == uint32_t(RATE)) {
-        clip->samples_.resize(inFrames * ch);
-        for (size_t i = 0; i < inFrames; ++i)
-            for (int c = 0; c < ch; ++c) clip->samples_[i * ch + c] = ToStored(in(i, c));
-        return clip;
-    }
-    // Linear interpolation to the mixer rate, straight from the file's samples.
-    const double step = double(fmt.rate) / RATE;
-    const size_t outFrames = inFrames ? size_t(std::ceil(inFrames / step)) : 0;
-    clip->samples_.resize(outFrames * ch);
-    for (size_t o = 0; o < outFrames; ++o) {
-        const double srcPos = o * step;
-        const size_t i0 = std::min(size_t(srcPos), inFrames - 1);
-        const size_t i1 = std::min(i0 + 1, inFrames - 1);
-        const float t = float(srcPos - double(i0));
-        for (int c = 0; c < ch; ++c) {
-            const float a = in(i0, c), b = in(i1, c);
-            clip->samples_[o * ch + c] = ToStored(a + (b - a) * t);
-        }
-    }
+    clip->channels_ = fmt.channels;
+    const size_t values = inFrames * fmt.channels;
+    const int bytesPer = fmt.bits / 8;
+    if (fmt.tag == 1 && fmt.bits == 16) // the common case, without a per-sample format switch
+        Convert([data](size_t i) { return float(int16_t(U16(data + 2 * i))) * (1.f / 32768.f); }, values, fmt.channels,
+                fmt.rate, clip->samples_);
+    else
+        Convert([&](size_t i) { return ReadSample(data + i * bytesPer, fmt); }, values, fmt.channels, fmt.rate,
+                clip->samples_);
     return clip;
 }
 
