@@ -9,6 +9,10 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+// The audio subsystem that a failed open left running (main thread only, like the device).
+bool gKeptAfterFailure = false;
+} // namespace
 
 size_t SilentAudioDevice::FramesWanted(double seconds) {
     if (paused_ || !(seconds > 0)) return 0;
@@ -23,6 +27,11 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
     // ALSA prints a screenful of errors of its own on a machine without a sound card before
     // SDL gives up; the caller says once that it plays silently, and ALSA's own account
     // becomes information lines (shown with --verbose).
+    if (gKeptAfterFailure) { // start afresh; ALSA's words on the way out belong to that failure
+        AlsaMessages told;
+        if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        gKeptAfterFailure = false;
+    }
     AlsaMessages alsa;
     auto dev = OpenWithSdl(error);
     for (const std::string& line : alsa.lines()) Log::Info("audio: ALSA: " + line);
@@ -48,7 +57,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenWithSdl(std::string* error) 
     dev->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev->id_ == 0) {
         if (error) *error = SDL_GetError();
-        return nullptr; // the destructor gives the subsystem back
+        // The subsystem stays up until SDL quits or the next open: giving it back now would
+        // wait for SDL's ALSA hot-plug thread to wake (a tenth of a second) inside the frame
+        // that first plays a sound.
+        gKeptAfterFailure = dev->ownsSubsystem_;
+        dev->ownsSubsystem_ = false;
+        return nullptr;
     }
     SDL_PauseAudioDevice(dev->id_, 0);
     return dev;
