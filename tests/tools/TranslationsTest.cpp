@@ -50,7 +50,7 @@ TEST(Translations, EveryTermHasEnglishAndChineseWithTheSpacingAroundNumbers) {
 
 TEST(Translations, TheFontDrawsEveryCharacterOfTheChineseColumn) {
     ASSERT_EQ(TTF_Init(), 0);
-    for (const char* file : {"Fonts/NotoSansCJK-Bold.ttc", "Fonts/NotoSansCJK-Regular.ttc"}) {
+    for (const char* file : {"Fonts/NotoSansCJK-Bold.otf", "Fonts/NotoSansCJK-Regular.otf"}) {
         SCOPED_TRACE(file);
         TTF_Font* font = TTF_OpenFont((ASSETS + file).c_str(), 32);
         ASSERT_NE(font, nullptr) << TTF_GetError();

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "facefall_contactsheet: SDL start failed: %s\n", SDL_GetError());
         return 1;
     }
-    TTF_Font* font = TTF_OpenFont((root / "Fonts/NotoSansCJK-Regular.ttc").string().c_str(), 26);
+    TTF_Font* font = TTF_OpenFont((root / "Fonts/NotoSansCJK-Regular.otf").string().c_str(), 26);
     if (!font) std::fprintf(stderr, "facefall_contactsheet: no font, labels left out\n");
 
     std::vector<Picture> faces(21), others;

@@ -13,11 +13,11 @@ using namespace engine;
 using facefall::test::AssetFolder;
 
 TEST(Font, AFontOfTheAssetFolderOpensFromItsFile) {
-    const std::filesystem::path built = FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.ttc";
+    const std::filesystem::path built = FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.otf";
     if (!std::filesystem::exists(built)) GTEST_SKIP() << "no built font";
     AssetFolder f;
     std::filesystem::create_directories(f.Dir() / "Fonts");
-    std::filesystem::copy_file(built, f.Dir() / "Fonts/Face.ttc");
+    std::filesystem::copy_file(built, f.Dir() / "Fonts/Face.otf");
     auto font = Resources::Load<Font>("Fonts/Face");
     ASSERT_TRUE(font);
     TTF_Font* small = font->AtSize(20);

@@ -149,8 +149,8 @@ TEST(UIDOTweenTemplate, ShowcaseMidSequenceScreenshot) {
     fs::copy(FACEFALL_SOURCE_DIR "/tests/fixtures/views/Prefabs", folder.Dir() / "Prefabs",
              fs::copy_options::recursive);
     fs::create_directories(folder.Dir() / "Fonts");
-    fs::copy_file(FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.ttc",
-                  folder.Dir() / "Fonts/NotoSansCJK-Bold.ttc");
+    fs::copy_file(FACEFALL_BINARY_DIR "/assets/Fonts/NotoSansCJK-Bold.otf",
+                  folder.Dir() / "Fonts/NotoSansCJK-Bold.otf");
 
     Harness h;
     auto renderer = Renderer::CreateSoftware(1080, 1920);
