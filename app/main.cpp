@@ -4,6 +4,7 @@
 #include "app/Autoplay.h"
 #include "app/FrameTimes.h"
 #include "app/Options.h"
+#include "app/Preload.h"
 #include "app/Recorder.h"
 #include "app/Script.h"
 #include "app/StartScene.h"
@@ -37,9 +38,10 @@ namespace {
 /// When main() began: start-up is timed from here to the end of the first frame.
 std::chrono::steady_clock::time_point startedAt;
 
-/// Logs the start-up time after the run's first frame (printed with --verbose;
-/// bench/startup.sh reads it).
+/// After the run's first frame: logs the start-up time (printed with --verbose;
+/// bench/startup.sh reads it) and starts preloading what play uses next.
 struct FirstFrameNote {
+    engine::Engine& engine;
     bool noted = false;
     void AfterFrame() {
         if (noted) return;
@@ -49,6 +51,7 @@ struct FirstFrameNote {
         char text[64];
         std::snprintf(text, sizeof text, "start-up: first frame after %.1f ms", ms);
         engine::Log::Info(text);
+        PreloadForPlay(engine);
     }
 };
 
@@ -93,7 +96,7 @@ std::unique_ptr<AutoplayRun> MakeBot(const AppOptions& o) {
 
 /// Plays the bot's games headless (or until --frames); false when it got stuck.
 bool RunAutoplay(engine::Engine& e, const AppOptions& o, AutoplayRun& bot) {
-    FirstFrameNote note;
+    FirstFrameNote note{e};
     for (long long i = 0; !bot.Done() && (o.frames == 0 || i < o.frames); ++i) {
         bot.Step(e);
         if (bot.Stalled(e)) return false;
@@ -122,7 +125,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
             e.RunFrame();
         }
     } else {
-        FirstFrameNote note;
+        FirstFrameNote note{e};
         for (long long i = 0; i < o.frames; ++i) {
             if (i + 1 == o.frames && !o.screenshotFile.empty()) rendering.RequestScreenshot(o.screenshotFile);
             e.RunFrame();
@@ -174,7 +177,7 @@ int RunWindow(const AppOptions& o) {
 #endif
     const auto bot = MakeBot(o);
     FrameTimes times;
-    FirstFrameNote note;
+    FirstFrameNote note{e};
     long long frame = 0;
     for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {
         if (window->minimized()) {

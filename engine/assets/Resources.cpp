@@ -31,6 +31,7 @@ struct Store {
     std::vector<Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::vector<std::shared_ptr<void>> kept;
+    uint64_t generation = 0; // moves on when the root or the whole cache changes (preloads check it)
     Store();
 };
 
@@ -175,6 +176,7 @@ void Resources::SetRoot(std::string dir) {
     std::lock_guard lock(s.mutex);
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (dir != s.root) s.cache.clear();
+    ++s.generation;
     s.root = std::move(dir);
     s.rootSet = true;
 }
@@ -252,6 +254,29 @@ std::shared_ptr<void> Resources::Decode(std::type_index type, const AssetSource&
     return load(source);
 }
 
+namespace {
+/// The source for a path's file (bytes read, or the checked file for OnDisk loaders) and the
+/// loader that takes it; the store's lock is not needed.
+std::optional<AssetSource> SourceFor(const std::string& root, const std::string& path, const std::string& file,
+                                     const std::string& extension, AssetBytes bytes) {
+    AssetSource src;
+    src.path = path;
+    src.file = file;
+    src.extension = extension;
+    if (bytes == AssetBytes::OnDisk) {
+        auto checked = CheckedFile(root, file, true);
+        if (!checked) return std::nullopt;
+        src.diskFile = checked->first.string();
+    } else {
+        auto read = ReadRelative(root, file, true);
+        if (!read) return std::nullopt;
+        src.bytes = std::move(*read);
+    }
+    src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
+    return src;
+}
+} // namespace
+
 std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_index type) {
     Store& s = TheStore();
     std::unique_lock lock(s.mutex);
@@ -272,26 +297,48 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
             Log::Warning("resources: no loader for the type of \"" + p + "\"");
         return nullptr;
     }
-    AssetSource src;
-    src.path = p;
-    src.file = file;
-    src.extension = ExtensionOf(file, type);
-    const Loader* loader = LoaderFor(s, type, src.extension);
-    if (loader && loader->bytes == AssetBytes::OnDisk) {
-        auto checked = CheckedFile(root, file, true);
-        if (!checked) return nullptr;
-        src.diskFile = checked->first.string();
-    } else {
-        auto bytes = ReadRelative(root, file, true);
-        if (!bytes) return nullptr;
-        src.bytes = std::move(*bytes);
-    }
-    src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
+    const std::string extension = ExtensionOf(file, type);
+    const Loader* loader = LoaderFor(s, type, extension);
+    auto src = SourceFor(root, p, file, extension, loader ? loader->bytes : AssetBytes::Read);
+    if (!src) return nullptr;
     // Loaders may load other assets (nested templates, atlas images): the lock is recursive.
-    std::shared_ptr<void> asset = Decode(type, src);
+    std::shared_ptr<void> asset = Decode(type, *src);
     if (!asset) return nullptr;
     s.cache[{type, p}] = asset;
     return asset;
+}
+
+bool Resources::PreloadUntyped(std::string_view path, std::type_index type) {
+    Store& s = TheStore();
+    std::string p(path), root, file, extension;
+    std::function<std::shared_ptr<void>(const AssetSource&)> load;
+    AssetBytes bytes = AssetBytes::Read;
+    uint64_t generation = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        if (p.empty() || !IsSafePath(p)) return false;
+        if (s.cache.count({type, p})) return true;
+        root = RootLocked(s);
+        file = FileOf(p, type);
+        if (file.empty()) return false;
+        extension = ExtensionOf(file, type);
+        const Loader* loader = LoaderFor(s, type, extension);
+        if (!loader) return false;
+        load = loader->load;
+        bytes = loader->bytes;
+        generation = s.generation;
+    }
+    std::shared_ptr<void> asset;
+    {
+        Log::Hold hold; // this thread's lines; a Load on the main thread says them instead
+        if (auto src = SourceFor(root, p, file, extension, bytes)) asset = load(*src);
+        if (!hold.Take().empty()) asset = nullptr;
+    }
+    if (!asset) return false;
+    std::lock_guard lock(s.mutex);
+    if (s.generation != generation) return false;
+    s.cache.emplace(std::make_pair(type, p), std::move(asset)); // a Load meanwhile keeps its own
+    return true;
 }
 
 std::vector<std::shared_ptr<void>> Resources::LoadAllUntyped(std::string_view folder, std::type_index type) {
@@ -364,6 +411,7 @@ void Resources::UnloadUnused() {
 void Resources::ClearCache() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
+    ++s.generation;
     s.cache.clear();
     s.kept.clear();
 }

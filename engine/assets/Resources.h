@@ -65,6 +65,18 @@ public:
         return out;
     }
     static std::shared_ptr<void> LoadUntyped(std::string_view path, std::type_index type);
+    /// Loads an asset into the cache from any thread, reading and decoding it outside the
+    /// store's lock, so that a later Load finds it without decoding inside a frame (the game
+    /// preloads its sounds and first faces on the background worker). Nothing is cached when
+    /// the asset is missing, fails, or logs anything (a Load then decodes it again and says so
+    /// on the main thread), or when the root or the cache changed meanwhile. A Load of the same
+    /// path in the meantime decodes it itself. For types whose loaders use nothing but their
+    /// source (pictures, sounds). True when the asset is in the cache afterwards.
+    template <class T>
+    static bool Preload(std::string_view path) {
+        return PreloadUntyped(path, typeid(T));
+    }
+    static bool PreloadUntyped(std::string_view path, std::type_index type);
     static std::vector<std::shared_ptr<void>> LoadAllUntyped(std::string_view folder, std::type_index type);
 
     /// Resource paths (no extension) of every file in a folder, recursively, that a loader

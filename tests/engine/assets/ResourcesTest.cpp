@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace engine;
 using facefall::test::AssetFolder;
 
@@ -168,4 +170,39 @@ TEST(Resources, AnOnDiskLoaderGetsTheCheckedFileAndNoBytes) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->bytes, 2u);
     EXPECT_TRUE(b->file.empty());
+}
+
+TEST(Resources, APreloadOnAnotherThreadFillsTheCacheAndLeavesFailuresToLoad) {
+    AssetFolder f;
+    struct Parsed {
+        std::string text;
+    };
+    Resources::RegisterLoader<Parsed>({".parsed"}, [](const AssetSource& s) -> std::shared_ptr<Parsed> {
+        if (s.bytes.empty() || s.bytes[0] != 'o') {
+            Log::Error("parsed: " + s.file + " is malformed");
+            return nullptr;
+        }
+        return std::make_shared<Parsed>(Parsed{std::string(s.bytes.begin(), s.bytes.end())});
+    });
+    f.Write("a.parsed", "ok");
+    f.Write("bad.parsed", "broken");
+    bool preloaded[3] = {};
+    std::thread worker([&] {
+        preloaded[0] = Resources::Preload<Parsed>("a");
+        preloaded[1] = Resources::Preload<Parsed>("bad");
+        preloaded[2] = Resources::Preload<Parsed>("missing");
+    });
+    worker.join();
+    EXPECT_TRUE(preloaded[0]);
+    EXPECT_FALSE(preloaded[1]);
+    EXPECT_FALSE(preloaded[2]);
+    EXPECT_EQ(f.Count(LogLevel::Error), 0) << "the worker's lines are not said there: " << f.Problems();
+    // The preloaded asset is the cached one; the failure is decoded again, and said, by Load.
+    auto a = Resources::Load<Parsed>("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text, "ok");
+    EXPECT_TRUE(Resources::Preload<Parsed>("a"));
+    EXPECT_EQ(Resources::Load<Parsed>("a"), a);
+    EXPECT_FALSE(Resources::Load<Parsed>("bad"));
+    EXPECT_EQ(f.Count(LogLevel::Error), 1) << f.Problems();
 }
