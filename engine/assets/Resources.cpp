@@ -255,8 +255,8 @@ std::shared_ptr<void> Resources::Decode(std::type_index type, const AssetSource&
 }
 
 namespace {
-/// The source for a path's file (bytes read, or the checked file for OnDisk loaders) and the
-/// loader that takes it; the store's lock is not needed.
+/// What a loader gets for a path's file: its bytes, or the checked file for OnDisk loaders.
+/// Needs no lock (preloads run it on other threads).
 std::optional<AssetSource> SourceFor(const std::string& root, const std::string& path, const std::string& file,
                                      const std::string& extension, AssetBytes bytes) {
     AssetSource src;
