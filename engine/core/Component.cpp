@@ -5,7 +5,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 namespace engine {
+
+int detail::ComponentTypeIndex(const std::type_info& type) {
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, int> indexes;
+    std::lock_guard lock(mutex);
+    auto [it, added] = indexes.try_emplace(type, int(indexes.size()));
+    return it->second < CAST_MEMO_TYPES ? it->second : -1;
+}
 
 Component::Component() : Object("") {}
 Component::~Component() = default;

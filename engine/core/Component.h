@@ -22,7 +22,10 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
+#include <atomic>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -82,9 +85,12 @@ private:
     friend class Scene;
     friend class Engine;
     friend class RoutineScheduler;
+    template <class T>
+    friend T* ComponentCast(Component* c);
 
     GameObject* gameObject_ = nullptr;
     std::string typeName_;
+    int typeIndex_ = -1; // of the dynamic type, given when attached (ComponentCast)
     unsigned hooks_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -102,6 +108,43 @@ constexpr unsigned ComponentHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= Component::UPDATE_HOOK;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= Component::LATE_UPDATE_HOOK;
     return h;
+}
+
+namespace detail {
+/// Dynamic types ComponentCast remembers answers for; casts to further types are plain.
+inline constexpr int CAST_MEMO_TYPES = 512;
+/// A small number of its own for each dynamic component type, 0 up, the same for the whole
+/// run; -1 once CAST_MEMO_TYPES are given out.
+int ComponentTypeIndex(const std::type_info& type);
+/// Whether a component of dynamic type index i is a T: 0 not known yet, 1 yes, -1 no. A type
+/// relation is a fact of the program, so it is shared by every engine and thread.
+template <class T>
+inline std::atomic<signed char> castMemo[CAST_MEMO_TYPES];
+} // namespace detail
+
+/// dynamic_cast<T*>(c), with the answer for c's dynamic type remembered: lookups by type
+/// (GetComponent and its kin) pay the cast's walk of the class hierarchy once per pair of
+/// types instead of once per component visited.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const int i = c ? c->typeIndex_ : -1;
+        if (i < 0) return dynamic_cast<T*>(c);
+        std::atomic<signed char>& known = detail::castMemo<T>[i];
+        const signed char is = known.load(std::memory_order_relaxed);
+        if (is < 0) return nullptr;
+        if (is > 0) {
+            if constexpr (requires { static_cast<T*>(c); })
+                return static_cast<T*>(c);
+            else
+                return dynamic_cast<T*>(c); // an interface beside Component, or a virtual base
+        }
+        T* t = dynamic_cast<T*>(c);
+        known.store(t ? 1 : -1, std::memory_order_relaxed);
+        return t;
+    }
 }
 
 } // namespace engine

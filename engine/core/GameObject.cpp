@@ -14,6 +14,7 @@ GameObject::GameObject(Scene& scene, std::string name) : Object(std::move(name))
     transform_ = t.get();
     t->gameObject_ = this;
     t->typeName_ = "Transform";
+    t->typeIndex_ = detail::ComponentTypeIndex(typeid(Transform));
     t->awoken_ = true;
     t->started_ = true;
     components_.push_back(std::move(t));
@@ -54,6 +55,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, std::strin
     raw->gameObject_ = this;
     raw->hooks_ = hooks;
     raw->SetName(Name());
+    raw->typeIndex_ = detail::ComponentTypeIndex(typeid(*raw));
     if (typeName.empty()) typeName = ComponentRegistry::NameOf(typeid(*raw));
     raw->typeName_ = std::move(typeName);
     components_.push_back(std::move(c));
