@@ -32,6 +32,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     o->sceneIndex_ = static_cast<int>(objects_.size());
     objects_.push_back(std::move(owned));
     ++created_;
+    ++structureVersion_;
     if (parent) {
         o->transform_->parent_ = parent;
         parent->children_.push_back(o->transform_);
@@ -74,6 +75,7 @@ void Scene::AddRoot(Transform* t, int index) {
 void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
 
 void Scene::OnComponentAttached(Component* c) {
+    ++structureVersion_;
     if (c->hooks_ & Component::FIXED_UPDATE_HOOK) fixedUpdaters_.push_back(c);
     if (c->hooks_ & Component::UPDATE_HOOK) updaters_.push_back(c);
     if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.push_back(c);
@@ -87,10 +89,12 @@ void Scene::Activate(Component* c) {
     if (!c->awoken_) {
         c->awoken_ = true;
         pendingStart_.push_back(c);
+        startsMayRun_ = true;
         c->Awake();
     }
     if (c->enabled_ && c->gameObject().activeInHierarchy_ && !c->enabledNotified_ && !c->IsDestroyQueued()) {
         c->enabledNotified_ = true;
+        startsMayRun_ = true;
         c->OnEnable();
     }
 }
@@ -161,6 +165,7 @@ void Scene::Destroy(GameObject* object) {
         for (auto& c : o->components_) c->MarkDestroyQueued();
     }
     destroyObjects_.push_back(object);
+    ++structureVersion_;
 }
 
 void Scene::Destroy(Component* component) {
@@ -171,6 +176,7 @@ void Scene::Destroy(Component* component) {
     }
     component->MarkDestroyQueued();
     destroyComponents_.push_back(component);
+    ++structureVersion_;
 }
 
 void Scene::DestroyAfter(GameObject* object, double gameSeconds) {
@@ -179,7 +185,10 @@ void Scene::DestroyAfter(GameObject* object, double gameSeconds) {
 
 void Scene::RunStarts() {
     // Components created inside a Start start in the same pass; those whose object is
-    // inactive or which are disabled wait until they are active and enabled.
+    // inactive or which are disabled wait until they are active and enabled, which only an
+    // Awake or an OnEnable since the last pass can have changed.
+    if (!startsMayRun_) return;
+    startsMayRun_ = false;
     std::vector<Component*> waiting;
     while (!pendingStart_.empty()) {
         std::vector<Component*> batch;
@@ -247,6 +256,7 @@ void Scene::DestroyNow(GameObject* object) {
 }
 
 void Scene::CompactLists() {
+    ++structureVersion_;
     auto dead = [](Component* c) { return !c->IsAlive(); };
     std::erase_if(pendingStart_, dead);
     std::erase_if(fixedUpdaters_, dead);

@@ -42,6 +42,10 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     /// Number of objects created since the scene began (benchmarks of spawning).
     size_t CreatedCount() const { return created_; }
+    /// Bumped whenever an object or component is made, queued for destruction or destroyed:
+    /// what was gathered from the scene's objects still holds while this (and whatever else
+    /// it was read from) stays the same.
+    unsigned long long structureVersion() const { return structureVersion_; }
     template <class Fn>
     void ForEachObject(Fn&& fn) const {
         for (auto& o : objects_) fn(*o);
@@ -80,8 +84,12 @@ private:
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t created_ = 0;
+    unsigned long long structureVersion_ = 0;
     std::vector<Transform*> roots_;
     std::vector<Component*> pendingStart_;
+    /// Something woke or was enabled since the last starts pass, so a waiting component may
+    /// be ready to start; without that the pass has nothing to do.
+    bool startsMayRun_ = false;
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     bool listsDirty_ = false;
     std::vector<GameObject*> destroyObjects_;

@@ -127,6 +127,19 @@ TEST_F(LifecycleTest, InactiveObjectsWakeOnFirstActivationAndDisableWithTheirPar
     EXPECT_EQ(gEvents, expected);
 }
 
+TEST_F(LifecycleTest, DisabledComponentStartsTheFrameAfterItIsEnabledHoweverLongItWaited) {
+    GameObject* o = GameObject::Create("A");
+    auto* p = o->AddComponent<Probe>();
+    p->SetEnabled(false);
+    h.Step(5);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+    gEvents.clear();
+    p->SetEnabled(true);
+    h.Step();
+    const std::vector<std::string> expected = {"p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"};
+    EXPECT_EQ(gEvents, expected);
+}
+
 TEST_F(LifecycleTest, DestroyInsideOnDestroyIsSafe) {
     struct Chain : Component {
         Ref<GameObject> next;
