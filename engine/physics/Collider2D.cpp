@@ -79,6 +79,7 @@ void Collider2D::Detach() {
     if (ownBody_) {
         world_->box2d().DestroyBody(ownBody_);
         ownBody_ = nullptr;
+        world_->Touch();
     }
 }
 
@@ -98,6 +99,7 @@ void Collider2D::CreateFixture() {
     def.isSensor = isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     fixture_ = body->CreateFixture(&def);
+    world_->Touch();
     if (attached_) attached_->ApplyMass();
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
     // Bodies asleep under a new static shape or trigger would never notice it. A switched-off
@@ -110,6 +112,7 @@ void Collider2D::DestroyFixture() {
     b2Body* body = fixture_->GetBody();
     body->DestroyFixture(fixture_); // ends its contacts: triggers report their end
     fixture_ = nullptr;
+    if (world_) world_->Touch();
     if (attached_ && attached_->body() == body) attached_->ApplyMass();
 }
 
@@ -126,6 +129,7 @@ void Collider2D::Follow() {
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle) &&
             (bp.x != p.x || bp.y != p.y || ownBody_->GetAngle() != angle)) {
             ownBody_->SetTransform({p.x, p.y}, angle);
+            world_->Touch();
             if (ownBody_->IsEnabled()) world_->WakeInside(fixture_->GetAABB(0));
         }
     }
@@ -147,6 +151,7 @@ void Collider2D::Reshape() {
     if (attached_) attached_->ApplyMass();
     // Same placement: refreshes the broad-phase box of every fixture of the body.
     body->SetTransform(body->GetPosition(), body->GetAngle());
+    world_->Touch();
     if (body->GetType() == b2_dynamicBody) body->SetAwake(true);
     b2AABB box;
     BuiltShape().ComputeAABB(&box, body->GetTransform(), 0);

@@ -53,12 +53,16 @@ Vec2 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetGravity(Vec2 g) {
     world_->SetGravity({g.x, g.y});
+    Touch();
     for (Rigidbody2D* b : bodies_)
         if (b->body_) b->body_->SetAwake(true);
 }
 
 bool PhysicsWorld::allowSleeping() const { return world_->GetAllowSleeping(); }
-void PhysicsWorld::SetAllowSleeping(bool allow) { world_->SetAllowSleeping(allow); }
+void PhysicsWorld::SetAllowSleeping(bool allow) {
+    world_->SetAllowSleeping(allow);
+    Touch();
+}
 bool PhysicsWorld::IsLocked() const { return world_->IsLocked(); }
 
 void PhysicsWorld::AddBody(Rigidbody2D* body) {
@@ -111,6 +115,7 @@ void PhysicsWorld::FollowTransforms() {
         const b2Vec2 bp = b->GetPosition();
         if (bp.x == p.x && bp.y == p.y && b->GetAngle() == angle) continue;
         b->SetTransform({p.x, p.y}, angle);
+        Touch();
         if (b->GetType() != b2_staticBody)
             b->SetAwake(true);
         else
@@ -161,8 +166,18 @@ void PhysicsWorld::Step(float dt) {
         return;
     }
     FollowTransforms();
-    for (Rigidbody2D* rb : bodies_) rb->wasAwake_ = rb->body_ && rb->body_->IsAwake();
-    world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    bool anyAwake = false;
+    for (Rigidbody2D* rb : bodies_) {
+        rb->wasAwake_ = rb->body_ && rb->body_->IsAwake();
+        anyAwake = anyAwake || (rb->wasAwake_ && rb->body_->IsEnabled());
+    }
+    // Colliders without a body of their own sit on static bodies, which never wake. With
+    // every body asleep and the world as the last step left it, Box2D's step changes nothing.
+    if (anyAwake || touched_) {
+        touched_ = false;
+        world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+        ++changes_;
+    }
     ++steps_;
     DriveTransforms();
     relay_->Dispatch();

@@ -8,7 +8,9 @@
 //   1. bodies and colliders follow their objects: a transform moved by code teleports its
 //      body; a changed lossy scale, offset or size reshapes its collider in place (the
 //      contacts it has are kept, so a resized piece reports no second collision begin)
-//   2. Box2D steps (8 velocity, 3 position iterations)
+//   2. Box2D steps (8 velocity, 3 position iterations); not when every body sleeps and
+//      nothing in the world changed since the last step, where Box2D would only walk its
+//      sleeping bodies and contacts and change none of them
 //   3. awake bodies drive their object's world position and rotation
 //   4. notifications, in the order Box2D found them: collision begin, trigger begin, trigger
 //      end; then trigger stay for every overlapping pair (also in the step the pair began)
@@ -74,6 +76,10 @@ public:
     void SyncTransforms();
     /// Fixed steps run so far.
     long long stepCount() const { return steps_; }
+    /// Bumped whenever a body or collider may have moved, changed its shape, been switched on
+    /// or off, come or gone (a step with a body awake, or a change to the world between steps):
+    /// what was read from the bodies still holds while this stays the same.
+    unsigned long long changeCount() const { return changes_; }
     /// Bodies in the world, switched on or off.
     size_t BodyCount() const { return bodies_.size(); }
 
@@ -103,6 +109,12 @@ private:
     void RemoveCollider(Collider2D* collider);
     /// Wakes the dynamic bodies whose shapes may overlap `box` (metres).
     void WakeInside(const b2AABB& box);
+    /// Something in the Box2D world changed outside a step: the next step runs even if every
+    /// body sleeps (new contacts may be found), and readers of the bodies look again.
+    void Touch() {
+        ++changes_;
+        touched_ = true;
+    }
 
     void FollowTransforms();
     void DriveTransforms();
@@ -115,6 +127,8 @@ private:
     std::vector<Collider2D*> colliders_;
     unsigned enableCounter_ = 0;
     long long steps_ = 0;
+    unsigned long long changes_ = 0;
+    bool touched_ = true;
     int hook_ = 0;
 };
 

@@ -69,6 +69,7 @@ void Rigidbody2D::CreateBody() {
     def.angularVelocity = pendingAngular_ * Mathf::Deg2Rad;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->box2d().CreateBody(&def);
+    world_->Touch();
     syncedVersion_ = t.version();
     world_->AddBody(this);
     // Colliders below that sit on static bodies (or on a body further up) move onto this one.
@@ -93,6 +94,7 @@ void Rigidbody2D::DestroyBody(bool reattach) {
     pendingAngular_ = angularVelocity();
     world_->box2d().DestroyBody(body_);
     body_ = nullptr;
+    world_->Touch();
     world_->RemoveBody(this);
     if (!reattach) return;
     for (Collider2D* c : former)
@@ -101,6 +103,7 @@ void Rigidbody2D::DestroyBody(bool reattach) {
 
 void Rigidbody2D::ApplyMass() {
     if (!body_ || body_->GetType() != b2_dynamicBody) return;
+    world_->Touch();
     body_->ResetMassData();
     if (useAutoMass_) return;
     b2MassData md;
@@ -126,6 +129,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     type_ = type;
     if (!body_ || Locked(world_, this)) return;
     body_->SetType(ToBox2D(type));
+    world_->Touch();
     ApplyMass();
 }
 
@@ -153,6 +157,7 @@ void Rigidbody2D::SetSimulated(bool on) {
         syncedVersion_ = t.version();
     }
     body_->SetEnabled(on);
+    world_->Touch();
     if (on) body_->SetAwake(true);
 }
 
@@ -209,6 +214,7 @@ void Rigidbody2D::SetFreezeRotation(bool on) {
     freezeRotation_ = on;
     if (body_ && !Locked(world_, this)) {
         body_->SetFixedRotation(on);
+        world_->Touch();
         ApplyMass();
     }
 }
