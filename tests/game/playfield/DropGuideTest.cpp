@@ -86,3 +86,23 @@ TEST(DropGuide, RunsFromTheWaitingPieceToWhereItLandsAndHidesWhileItFalls) {
     EXPECT_TRUE(found);
     EXPECT_TRUE(state["guide"].is_object()) << "the next piece waits with its guide";
 }
+
+TEST(DropGuide, FollowsARestingPileWhenAPieceUnderItGoesOrComes) {
+    GameFixture f;
+    Emoji* piece = f.Spawn(5, {0, -774 + 80, 0});
+    f.h().RunFor(3); // landed and asleep
+    const float floor = GameState::Build()["container"]["bottom"];
+    const float bump = GameState::Build()["guide"]["bottom"];
+    ASSERT_LT(bump, floor - 50) << "the guide ends on the piece";
+    f.h().RunFor(0.5);
+    EXPECT_EQ(GameState::Build()["guide"]["bottom"].get<float>(), bump) << "at rest, it stays";
+
+    Destroy(&piece->gameObject());
+    EXPECT_NEAR(GameState::Build()["guide"]["bottom"].get<float>(), floor, 1) << "from the Destroy call on";
+    f.h().Step(2);
+    EXPECT_NEAR(GameState::Build()["guide"]["bottom"].get<float>(), floor, 1);
+
+    f.Spawn(5, {0, -774 + 80, 0});
+    f.h().RunFor(3);
+    EXPECT_NEAR(GameState::Build()["guide"]["bottom"].get<float>(), bump, 1) << "a new piece in its place";
+}
