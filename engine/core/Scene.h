@@ -74,6 +74,10 @@ public:
     void AddRoot(Transform* t, int index = -1);
     void RemoveRoot(Transform* t);
     std::vector<Transform*>& MutableRoots() { return roots_; }
+    /// Bumped whenever a rectangle's size, anchors or pivot, or a parent, changes anywhere:
+    /// rectangles worked out in the same epoch still hold.
+    unsigned long long rectEpoch() const { return rectEpoch_; }
+    void RectsChanged() { ++rectEpoch_; }
 
 private:
     void Activate(Component* c);   // Awake if needed, OnEnable
@@ -85,6 +89,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     size_t created_ = 0;
     unsigned long long structureVersion_ = 0;
+    unsigned long long rectEpoch_ = 1;
     std::vector<Transform*> roots_;
     std::vector<Component*> pendingStart_;
     /// Something woke or was enabled since the last starts pass, so a waiting component may

@@ -104,6 +104,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
     else
         gameObject().scene().AddRoot(this);
+    RectChanged();
     MarkDirty();
     if (worldPositionStays) {
         SetPosition(wp);
@@ -231,6 +232,7 @@ void Transform::EnableRect() {
     if (hasRect_) return;
     const Vec3 lp = pos_;
     hasRect_ = true;
+    RectChanged();
     anchoredPos_ = lp.xy() - AnchorReference();
     MarkDirty();
 }
@@ -252,14 +254,22 @@ Vec2 Transform::AnchorReference() const {
 }
 
 Rect Transform::rect() const {
+    const unsigned long long epoch = gameObject().scene().rectEpoch();
+    if (rectEpoch_ == epoch) return rect_;
     Vec2 size = rootRect_ ? rootRectSize_ : Vec2::Scale(ParentRectSize(), anchorMax_ - anchorMin_) + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    rectEpoch_ = epoch;
+    return rect_;
 }
+
+void Transform::RectChanged() { gameObject().scene().RectsChanged(); }
 
 void Transform::SetRootRectSize(Vec2 size) {
     EnableRect();
+    if (rootRect_ && rootRectSize_ == size) return;
     rootRect_ = true;
     rootRectSize_ = size;
+    RectChanged();
     MarkDirty();
 }
 
@@ -268,22 +278,26 @@ void Transform::SetRootRectSize(Vec2 size) {
 void Transform::SetAnchorMin(Vec2 v) {
     EnableRect();
     anchorMin_ = v;
+    RectChanged();
     MarkDirty();
 }
 void Transform::SetAnchorMax(Vec2 v) {
     EnableRect();
     anchorMax_ = v;
+    RectChanged();
     MarkDirty();
 }
 void Transform::SetAnchors(Vec2 min, Vec2 max) {
     EnableRect();
     anchorMin_ = min;
     anchorMax_ = max;
+    RectChanged();
     MarkDirty();
 }
 void Transform::SetPivot(Vec2 v) {
     EnableRect();
     pivot_ = v;
+    RectChanged();
     MarkDirty();
 }
 void Transform::SetAnchoredPosition(Vec2 v) {
@@ -294,6 +308,7 @@ void Transform::SetAnchoredPosition(Vec2 v) {
 void Transform::SetSizeDelta(Vec2 v) {
     EnableRect();
     sizeDelta_ = v;
+    RectChanged();
     MarkDirty();
 }
 
@@ -305,6 +320,7 @@ void Transform::SetOffsetMin(Vec2 v) {
     const Vec2 offset = v - offsetMin();
     sizeDelta_ -= offset;
     anchoredPos_ += Vec2::Scale(offset, Vec2(1, 1) - pivot_);
+    RectChanged();
     MarkDirty();
 }
 
@@ -313,6 +329,7 @@ void Transform::SetOffsetMax(Vec2 v) {
     const Vec2 offset = v - offsetMax();
     sizeDelta_ += offset;
     anchoredPos_ += Vec2::Scale(offset, pivot_);
+    RectChanged();
     MarkDirty();
 }
 
@@ -323,6 +340,7 @@ void Transform::SetSizeWithCurrentAnchors(int axis, float size) {
         sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
     else
         sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
+    RectChanged();
     MarkDirty();
 }
 

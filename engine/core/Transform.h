@@ -108,6 +108,8 @@ private:
     friend class GameObject;
     friend class Scene;
     void MarkDirty();
+    /// Something a rectangle is worked out from changed: every cached rect() is stale.
+    void RectChanged();
     Vec2 ParentRectSize() const;
     Vec2 ParentRectMin() const;
     Vec2 AnchorReference() const;
@@ -125,6 +127,8 @@ private:
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vec2 anchoredPos_{}, sizeDelta_{100, 100};
 
+    mutable Rect rect_{};
+    mutable unsigned long long rectEpoch_ = 0; // the scene's rectEpoch() rect_ was worked out in
     mutable Affine2 world_{};
     mutable bool dirty_ = true;
     mutable unsigned version_ = 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 using facefall::test::Harness;
 
@@ -70,6 +72,67 @@ TEST(Transform, RectFollowsAnchorsPivotAndParentSize) {
     ExpectNear(corner.localPosition(), {480, 850, 0});
     canvas.SetRootRectSize({1080, 2400});
     ExpectNear(corner.localPosition(), {480, 1090, 0}); // a parent that resizes carries its children
+}
+
+TEST(Transform, KeptRectsFollowEveryChangeAboveThem) {
+    // Rectangles are kept once worked out; each change must reach those below it.
+    Harness h;
+    Transform& canvas = GameObject::Create("canvas")->transform();
+    canvas.SetRootRectSize({1000, 2000});
+    Transform& other = GameObject::Create("other")->transform();
+    other.SetRootRectSize({800, 300});
+    Transform& panel = GameObject::Create("panel", &canvas)->transform();
+    panel.SetAnchors({0, 0}, {1, 1});
+    panel.SetSizeDelta({0, 0});
+    Transform& leaf = GameObject::Create("leaf", &panel)->transform();
+    leaf.SetAnchors({0, 0}, {0.5f, 1});
+    leaf.SetSizeDelta({0, 0});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Rect leafRect;
+    } steps[] = {
+        {"as made", [] {}, {-250, -1000, 500, 2000}},
+        {"root resized",
+         [&] {
+             canvas.SetRootRectSize({600, 2000});
+         },
+         {-150, -1000, 300, 2000}},
+        {"size delta above",
+         [&] {
+             panel.SetSizeDelta({-200, 0});
+         },
+         {-100, -1000, 200, 2000}},
+        {"anchors above",
+         [&] {
+             panel.SetAnchors({0, 0}, {1, 0.5f});
+         },
+         {-100, -500, 200, 1000}},
+        {"offsets above",
+         [&] {
+             panel.SetOffsetMax({0, 0});
+         },
+         {-125, -500, 250, 1000}},
+        {"size along an axis", [&] { panel.SetSizeWithCurrentAnchors(0, 100); }, {-25, -500, 50, 1000}},
+        {"own pivot",
+         [&] {
+             leaf.SetPivot({0, 0});
+         },
+         {0, 0, 50, 1000}},
+        {"own anchors",
+         [&] {
+             leaf.SetAnchorMax({1, 1});
+         },
+         {0, 0, 100, 1000}},
+        {"new parent", [&] { panel.SetParent(&other, false); }, {0, 0, 300, 150}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        const Rect r = leaf.rect();
+        EXPECT_EQ(Vec2(r.x, r.y), Vec2(s.leafRect.x, s.leafRect.y));
+        EXPECT_EQ(r.size(), s.leafRect.size());
+    }
 }
 
 TEST(Transform, OffsetsMoveCornersAndUpperRightKeepsLowerLeft) {
