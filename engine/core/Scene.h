@@ -42,9 +42,10 @@ public:
     size_t ObjectCount() const { return objects_.size(); }
     /// Number of objects created since the scene began (benchmarks of spawning).
     size_t CreatedCount() const { return created_; }
-    /// Bumped whenever an object or component is made, queued for destruction or destroyed:
-    /// what was gathered from the scene's objects still holds while this (and whatever else
-    /// it was read from) stays the same.
+    /// Bumped whenever an object or component is made, queued for destruction or destroyed,
+    /// or an object moves in the hierarchy (new parent, new sibling place): what was gathered
+    /// from the scene's objects still holds while this (and whatever else it was read from)
+    /// stays the same.
     unsigned long long structureVersion() const { return structureVersion_; }
     template <class Fn>
     void ForEachObject(Fn&& fn) const {
@@ -78,6 +79,7 @@ public:
     /// rectangles worked out in the same epoch still hold.
     unsigned long long rectEpoch() const { return rectEpoch_; }
     void RectsChanged() { ++rectEpoch_; }
+    void HierarchyChanged() { ++structureVersion_; }
 
 private:
     void Activate(Component* c);   // Awake if needed, OnEnable

@@ -104,6 +104,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->children_.push_back(this);
     else
         gameObject().scene().AddRoot(this);
+    gameObject().scene().HierarchyChanged();
     RectChanged();
     MarkDirty();
     if (worldPositionStays) {
@@ -129,6 +130,7 @@ void Transform::SetSiblingIndex(int index) {
     std::erase(list, this);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    gameObject().scene().HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

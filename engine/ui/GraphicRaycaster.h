@@ -16,6 +16,13 @@ class GraphicRaycaster : public Component {
 public:
     /// Graphics of this canvas under `screen` that take rays, topmost (last drawn) first.
     void Raycast(Vec2 screen, std::vector<Graphic*>& out) const;
+
+private:
+    /// Every graphic under the canvas, last drawn first, as the scene stood at its
+    /// structureVersion() `listedAt_`; listed again once that changes, before any is touched.
+    mutable std::vector<Graphic*> graphics_;
+    mutable unsigned long long listedAt_ = 0;
+    mutable bool listed_ = false;
 };
 
 /// Every raycast target under `screen` across canvases with a raycaster, topmost first:

@@ -331,3 +331,33 @@ TEST(Canvas, CameraModeMapsTheReferenceOntoTheView) {
     EXPECT_NEAR(corner.x, 1080, 1e-2);
     EXPECT_NEAR(corner.y, 1920, 1e-2);
 }
+
+TEST(EventSystem, CastFollowsTheCanvasAsItChangesBetweenFrames) {
+    // The pointer is cast every frame from a list kept per canvas; every change must show.
+    Harness h;
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    GameObject* other = MakeCanvas("Other", -1);
+    GameObject* a = MakeImage(canvas, "A", {0, 0}, {200, 200});
+    h.Step();
+    auto topmost = [] {
+        const std::vector<Graphic*> hits = RaycastAll({540, 960});
+        return hits.empty() ? std::string("none") : hits.front()->gameObject().Name();
+    };
+    EXPECT_EQ(topmost(), "A");
+    GameObject* b = MakeImage(canvas, "B", {0, 0}, {200, 200});
+    EXPECT_EQ(topmost(), "B") << "added above";
+    b->transform().SetAsFirstSibling();
+    EXPECT_EQ(topmost(), "A") << "moved below";
+    a->SetActive(false);
+    EXPECT_EQ(topmost(), "B") << "switched off";
+    b->transform().SetParent(&other->transform(), false);
+    EXPECT_EQ(topmost(), "B") << "in the canvas below";
+    GameObject* c = MakeImage(canvas, "C", {0, 0}, {200, 200});
+    EXPECT_EQ(topmost(), "C");
+    Destroy(c);
+    h.Step();
+    EXPECT_EQ(topmost(), "B") << "destroyed";
+    Destroy(b);
+    h.Step();
+    EXPECT_EQ(topmost(), "none");
+}
