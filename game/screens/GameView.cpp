@@ -37,16 +37,18 @@ void GameView::Start() {
 void GameView::Update() {
     GameViewController& game = GameViewController::Instance();
     game.SelectEmojiToBoom();
+    const bool cancel = Input::GetKeyDown(Key::Cancel), submit = Input::GetKeyDown(Key::Submit);
+    const int direction = int(Input::GetKey(Key::Right)) - int(Input::GetKey(Key::Left));
+    if (!cancel && !submit && !direction) return; // most frames: no key, so no need to look at the screens
     // Keys play only while nothing covers the game screen, as pointer presses do.
     if (KWGameUtil::WindowManager::OpenViewNames() != std::vector<std::string>{ViewName::GAME_VIEW}) return;
-    if (Input::GetKeyDown(Key::Cancel)) {
+    if (cancel) {
         ViewController::ShowNormalView(ViewName::SETTING_VIEW);
         return;
     }
     if (game.IsGameOver()) return;
-    const int direction = int(Input::GetKey(Key::Right)) - int(Input::GetKey(Key::Left));
     if (direction) game.OnKeyMove(float(direction) * PlayRules::KEY_MOVE_SPEED * Time::DeltaTime());
-    if (Input::GetKeyDown(Key::Submit)) game.OnReleaseMouse();
+    if (submit) game.OnReleaseMouse();
 }
 
 void GameView::InitButtons() {
