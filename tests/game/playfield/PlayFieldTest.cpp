@@ -367,6 +367,9 @@ TEST(PlayField, ALandedPieceOnTheLineEndsTheGameOnceAfterTwoSeconds) {
     ASSERT_TRUE(f.h().RunUntil([&] { return first->startCount; }, 5))
         << "the first fixed step of the overlap starts it";
     const double t0 = f.h().time();
+    f.h().RunFor(1.5);
+    ASSERT_FALSE(f.game().IsGameOver());
+    EXPECT_FALSE(first->mRb->IsAwake()) << "asleep on the shelf, its trigger stays still count";
     ASSERT_TRUE(f.h().RunUntil([&] { return f.game().IsGameOver(); }, 400));
     EXPECT_NEAR(f.h().time() - t0, 2.0, 0.05);
     EXPECT_TRUE(IsOpen(f, ViewName::GAME_FINISH_VIEW));
