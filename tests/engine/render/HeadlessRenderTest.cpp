@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 using namespace engine;
 using facefall::test::Harness;
@@ -108,7 +111,8 @@ TEST(HeadlessRender, ScreenshotShowsLayersInDrawOrder) {
 
     h.Step(3);
     ASSERT_GT(ps->particleCount(), 0);
-    const auto file = std::filesystem::temp_directory_path() / "facefall_headless_render.png";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("facefall_headless_render_" + std::to_string(getpid()) + ".png");
     ASSERT_TRUE(rendering.SaveScreenshot(file.string()));
 
     SDL_Surface* raw = IMG_Load(file.string().c_str());
@@ -158,7 +162,8 @@ TEST(HeadlessRender, NothingIsDrawnUntilAScreenshotIsAsked) {
     rendering.clearColor = {1, 1, 1, 1};
     h.Step(2);
     EXPECT_EQ(renderer->drawCalls(), 0);
-    const auto file = std::filesystem::temp_directory_path() / "facefall_requested.png";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("facefall_requested_" + std::to_string(getpid()) + ".png");
     rendering.RequestScreenshot(file.string());
     h.Step();
     EXPECT_TRUE(rendering.screenshotWritten());

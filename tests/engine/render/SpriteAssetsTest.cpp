@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 using namespace engine;
 using facefall::test::AssetFolder;
@@ -18,7 +21,8 @@ namespace {
 
 std::string PngBytes(int w, int h, Color c) {
     ImagePtr img = MakeSolidImage(w, h, c);
-    const auto file = std::filesystem::temp_directory_path() / "facefall_sprite_assets_test.png";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("facefall_sprite_assets_test_" + std::to_string(getpid()) + ".png");
     IMG_SavePNG(img.get(), file.string().c_str());
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});

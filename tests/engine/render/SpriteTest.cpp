@@ -8,6 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 using namespace engine;
 
@@ -15,7 +18,8 @@ namespace {
 
 std::vector<unsigned char> PngBytes(int w, int h) {
     ImagePtr img = MakeSolidImage(w, h, {1, 0, 0, 1});
-    const auto file = std::filesystem::temp_directory_path() / "facefall_sprite_test.png";
+    const auto file =
+        std::filesystem::temp_directory_path() / ("facefall_sprite_test_" + std::to_string(getpid()) + ".png");
     IMG_SavePNG(img.get(), file.string().c_str());
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
