@@ -7,6 +7,8 @@ Copies SRC to DST, except that every font is cut down to the glyphs the game can
 printable ASCII and every other character of the text files under SRC and the TEXT_ROOTs
 (translations, templates, tables and the code's own strings). A CJK font of 20 MB becomes a
 few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset.
+The PNGs the asset build drew from SVG pictures stay behind: they would add a megabyte to
+the download, while the page draws the SVGs they came from in a few tens of milliseconds.
 """
 
 import os
@@ -29,6 +31,18 @@ def characters(roots):
     return "".join(sorted(chars))
 
 
+def left_behind(folder, names):
+    """Fonts (cut down below) and the PNGs drawn from an SVG with a sidecar beside them."""
+    present = set(names)
+    out = {n for n in names if n.endswith(FONT_EXTENSIONS)}
+    for n in names:
+        if n.endswith(".png"):
+            svg = n[:-4] + ".svg"
+            if svg in present and svg + ".meta.json" in present:
+                out.add(n)
+    return out
+
+
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
@@ -36,7 +50,7 @@ def main():
     text = characters([src] + roots)
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
-    shutil.copytree(src, tmp, ignore=shutil.ignore_patterns(*("*" + e for e in FONT_EXTENSIONS)))
+    shutil.copytree(src, tmp, ignore=left_behind)
     chars_file = os.path.join(tmp, ".glyphs.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
         f.write(text)
