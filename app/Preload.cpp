@@ -5,12 +5,27 @@
 #include "engine/core/BackgroundWorker.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
+#include "game/SoundController.h"
 #include "game/playfield/GameViewController.h"
 
 #include <string>
 #include <vector>
 
 using namespace engine;
+
+StartupPreload::StartupPreload() {
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    thread_ = std::thread([] {
+        Resources::Preload<AudioClip>(std::string("Sounds/") + SoundController::GameBgMusic);
+        for (const std::string& path : Resources::ListPaths("Images/Game", typeid(Sprite)))
+            Resources::Preload<Sprite>(path);
+    });
+#endif
+}
+
+StartupPreload::~StartupPreload() {
+    if (thread_.joinable()) thread_.join();
+}
 
 void PreloadForPlay(Engine& engine) {
     std::vector<std::string> sounds = Resources::ListPaths("Sounds", typeid(AudioClip));

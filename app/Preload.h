@@ -1,9 +1,27 @@
 #pragma once
-// What play first uses inside frames, decoded ahead on the engine's background worker.
+// What the first frame and then play use, decoded ahead on other threads.
+
+#include <thread>
 
 namespace engine {
 class Engine;
 }
+
+/// While a window opens (SDL's video and OpenGL start-up take about a tenth of a second on
+/// the main thread, before the engine and its background worker exist), a thread of its own
+/// puts what the first frame spends longest decoding into the resources store: the background
+/// music and the game screen's pictures (Images/Game, the 1080 × 1920 background among them).
+/// The thread is joined when this goes. No thread in builds without threads (the web's).
+class StartupPreload {
+public:
+    StartupPreload();
+    ~StartupPreload();
+    StartupPreload(const StartupPreload&) = delete;
+    StartupPreload& operator=(const StartupPreload&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 /// Faces of these levels are preloaded (90 to 314 px, 1.6 MB together: every game reaches
 /// them); the larger ones, 11 MB together, load when a merge first makes them.

@@ -154,6 +154,7 @@ bool HaveDisplay() {
 }
 
 int RunWindow(const AppOptions& o) {
+    const StartupPreload preload; // decodes the first frame's heaviest assets while the window opens
     if (!HaveDisplay()) {
         std::fprintf(stderr, "facefall: no display available; run with --headless\n");
         return 2;

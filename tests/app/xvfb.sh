@@ -24,7 +24,7 @@ done
 Xvfb "$disp" -screen 0 800x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$disp
-for _ in $(seq 50); do
+for _ in $(seq 300); do # up to 30 s: a loaded machine starts it slowly
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb did not start: $(tail -1 "$work/xvfb.log")"
   sleep 0.1
