@@ -2,7 +2,8 @@
 # Usage: launch_test.sh FACEFALL ASSETS WORKDIR
 # Launches the game window under Xvfb as a player would, three times:
 #  - with SDL's disk audio driver: the background music is heard from launch, fading in
-#    over 2 s, and --verbose prints the run's seed;
+#    over 2 s, and --verbose prints the run's seed and its start-up time (bench/startup.sh
+#    reads that line);
 #  - again: another launch deals from another seed;
 #  - with ALSA failing to open: one warning that the game plays silently, and nothing else
 #    on the console (no "ALSA lib" lines, no information lines without --verbose).
@@ -38,6 +39,8 @@ def seed(tag):
     return int(m.group(1))
 
 a, b = seed("music"), seed("again")
+if not re.search(r"^\[info\] start-up: first frame after [0-9]+\.[0-9] ms$", open(f"{work}/music.log").read(), re.M):
+    sys.exit("FAIL: --verbose printed no start-up time")
 if a == b:
     sys.exit(f"FAIL: two launches without --seed dealt from the same seed {a}")
 print(f"seeds of two launches: {a}, {b}")
