@@ -42,7 +42,9 @@ WINDOW = (540, 960)
 FIRST_FRAME_TIMEOUT_S = 90
 MAX_DROPS = 200
 DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
-PRESS_BELOW_SPAWN_PX = 700
+# Presses go this far below the spawn point: low in the container (its floor is about 1050 px
+# below), and below the result screen's "start again" text (its lower edge about 700 px below).
+PRESS_BELOW_SPAWN_PX = 880
 IDLE_MEASURE_S = 4
 SHAPES = (("landscape", (1280, 720)), ("phone", (390, 844)))
 SHAPE_SETTLE_S = 1.5
@@ -297,6 +299,9 @@ def play(wd, url, work, figures):
     drops = 1
     while not state["gameOver"]:
         check(drops < MAX_DROPS, "no game over after %d drops: score %s" % (drops, state["score"]))
+        # A best score is recorded only as a game ends: one now means a game over came and went.
+        check(state["bestScore"] == 0, "the game started again after a game over the test missed: best %s, score %s"
+              % (state["bestScore"], state["score"]))
         if any(p["current"] and not p["dropped"] for p in state["pieces"]):
             wd.actions("mouse", drop_steps(rect, state, column_to_fill(state)))
             drops += 1
