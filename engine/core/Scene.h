@@ -80,6 +80,10 @@ public:
     unsigned long long rectEpoch() const { return rectEpoch_; }
     void RectsChanged() { ++rectEpoch_; }
     void HierarchyChanged() { ++structureVersion_; }
+    /// Bumped whenever a transform that a body or collider follows (Transform::MarkFollowed)
+    /// may have moved, itself or through an ancestor: while it stays, no body needs to follow.
+    unsigned long long followedMoves() const { return followedMoves_; }
+    void FollowedMoved() { ++followedMoves_; }
 
 private:
     void Activate(Component* c);   // Awake if needed, OnEnable
@@ -92,6 +96,7 @@ private:
     size_t created_ = 0;
     unsigned long long structureVersion_ = 0;
     unsigned long long rectEpoch_ = 1;
+    unsigned long long followedMoves_ = 0;
     std::vector<Transform*> roots_;
     std::vector<Component*> pendingStart_;
     /// Something woke or was enabled since the last starts pass, so a waiting component may

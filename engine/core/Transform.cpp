@@ -139,6 +139,7 @@ void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 void Transform::MarkDirty() {
     if (dirty_) return; // a dirty node's subtree is dirty already
     dirty_ = true;
+    if (followed_) gameObject().scene().FollowedMoved();
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -103,6 +103,9 @@ public:
     /// Bumped whenever this transform's world placement changed (not when it was only
     /// recomputed to the same values).
     unsigned version() const;
+    /// A body or collider follows this transform: from now on every change of its placement,
+    /// or of an ancestor's, counts in the scene's followedMoves().
+    void MarkFollowed() { followed_ = true; }
 
 private:
     friend class GameObject;
@@ -122,6 +125,7 @@ private:
     Vec3 scale_{1, 1, 1};
 
     bool hasRect_ = false;
+    bool followed_ = false;
     bool rootRect_ = false;
     Vec2 rootRectSize_{};
     Vec2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};

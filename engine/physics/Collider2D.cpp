@@ -61,6 +61,7 @@ void Collider2D::Attach() {
         if (!def.position.IsValid() || !std::isfinite(def.angle)) def.position = {0, 0}, def.angle = 0;
         ownBody_ = world_->box2d().CreateBody(&def);
     }
+    transform().MarkFollowed();
     syncedVersion_ = transform().version();
     CreateFixture();
 }

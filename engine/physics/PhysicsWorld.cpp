@@ -99,6 +99,10 @@ void PhysicsWorld::WakeInside(const b2AABB& box) {
 }
 
 void PhysicsWorld::FollowTransforms() {
+    // Every followed transform was read (and so left clean) the last time, so any change
+    // since then has marked one dirty and counted.
+    Scene& scene = engine_.scene();
+    if (followedOnce_ && !touched_ && scene.followedMoves() == followedAt_) return;
     for (Rigidbody2D* rb : bodies_) {
         b2Body* b = rb->body_;
         if (!b) continue;
@@ -122,6 +126,8 @@ void PhysicsWorld::FollowTransforms() {
             for (b2Fixture* f = b->GetFixtureList(); f && b->IsEnabled(); f = f->GetNext()) WakeInside(f->GetAABB(0));
     }
     for (Collider2D* c : colliders_) c->Follow();
+    followedAt_ = scene.followedMoves();
+    followedOnce_ = true;
 }
 
 void PhysicsWorld::SyncTransforms() {

@@ -129,6 +129,9 @@ private:
     long long steps_ = 0;
     unsigned long long changes_ = 0;
     bool touched_ = true;
+    /// The scene's followedMoves() when bodies and colliders last followed their transforms.
+    unsigned long long followedAt_ = 0;
+    bool followedOnce_ = false;
     int hook_ = 0;
 };
 

@@ -70,6 +70,7 @@ void Rigidbody2D::CreateBody() {
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     body_ = world_->box2d().CreateBody(&def);
     world_->Touch();
+    transform().MarkFollowed();
     syncedVersion_ = t.version();
     world_->AddBody(this);
     // Colliders below that sit on static bodies (or on a body further up) move onto this one.

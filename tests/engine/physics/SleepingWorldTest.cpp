@@ -109,3 +109,20 @@ TEST_F(SleepingWorld, EveryChangeToTheRestingPileIsCounted) {
         EXPECT_NE(world.changeCount(), before);
     }
 }
+
+TEST_F(SleepingWorld, BodiesFollowTransformsMovedByCodeAfterAQuietSpell) {
+    ASSERT_TRUE(RunUntilQuiet());
+    auto* body = piece->GetComponent<Rigidbody2D>();
+    // Moved itself: its body is put there before the next step (and wakes to fall).
+    piece->transform().SetPosition({2, 3, 0});
+    h.Step(2);
+    EXPECT_NEAR(body->position().x, 2, 1e-3f);
+    EXPECT_GT(body->position().y, 2.9f);
+    ASSERT_TRUE(RunUntilQuiet());
+    // Moved through an ancestor: the whole field, floor and piece alike.
+    const Vec2 before = body->position();
+    field.canvas->transform().SetPosition(field.canvas->transform().position() + Vec3{1, 0, 0});
+    h.Step(2);
+    EXPECT_NEAR(body->position().x, before.x + 1, 1e-3f);
+    EXPECT_NEAR(body->position().y, before.y, 1e-3f);
+}
