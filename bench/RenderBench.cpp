@@ -6,7 +6,14 @@
 // bare SDL program on the same window would draw that frame: clear, every recorded batch of
 // textured quads through SDL_RenderGeometry, present. The first two include the frame's
 // logic (particles move); the bare one draws the same picture every time.
+//
+// The window's rows take the CPU time of the whole process (Mesa's software OpenGL draws on
+// threads of its own): with LP_NUM_THREADS=1 under Xvfb it is the drawing's cost on one
+// core, steadier than the wall time on a loaded machine. The counters give the frame's draw
+// calls and the pixels its triangles cover ("px", overdraw counted; "blendedPx" of them
+// blended) against the output's pixels ("outPx").
 
+#include "WindowBench.h"
 #include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
 #include "engine/particles/ParticleSystem.h"
@@ -88,24 +95,35 @@ void BuildField() {
     }
 }
 
+/// The field in an engine of its own, drawn through `renderer`, its particles run to a
+/// steady count.
+struct Field {
+    explicit Field(Renderer& renderer) : engine(Config()), rendering(engine.GetModule<RenderModule>()) {
+        rendering.SetRenderer(&renderer, false);
+        BuildField();
+        for (int i = 0; i < 90; ++i) engine.RunFrame();
+    }
+    static EngineConfig Config() {
+        EngineConfig config;
+        config.clock = std::make_unique<ManualClock>();
+        config.fixedFrameDelta = 1.0 / 60.0;
+        return config;
+    }
+    Engine engine;
+    RenderModule& rendering;
+};
+
 void RunFrames(benchmark::State& state, Renderer& renderer, bool present) {
-    EngineConfig config;
-    config.clock = std::make_unique<ManualClock>();
-    config.fixedFrameDelta = 1.0 / 60.0;
-    Engine engine(std::move(config));
-    RenderModule& rendering = engine.GetModule<RenderModule>();
-    rendering.SetRenderer(&renderer, false);
-    BuildField();
-    for (int i = 0; i < 90; ++i) engine.RunFrame(); // particles reach a steady count
+    Field field(renderer);
     for (auto _ : state) {
-        engine.RunFrame();
-        rendering.DrawFrame();
+        field.engine.RunFrame();
+        field.rendering.DrawFrame();
         if (present)
             renderer.Present();
         else
             SDL_RenderFlush(renderer.sdl());
     }
-    state.counters["drawCalls"] = renderer.drawCalls();
+    bench::CountPixels(state, renderer.lastSent());
     state.SetLabel(renderer.driverName());
 }
 
@@ -116,61 +134,23 @@ void BM_FrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameSoftware)->Unit(benchmark::kMillisecond);
 
-/// Runs `body` with the accelerated renderer of a hidden 540 × 960 window.
-template <class Body>
-void WithWindow(benchmark::State& state, Body&& body) {
-    if (!SDL_getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return state.SkipWithError("no display (run under Xvfb for the accelerated renderer)");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_Window* w = SDL_CreateWindow("bench", 0, 0, 540, 960, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (!r) {
-        if (w) SDL_DestroyWindow(w);
-        return state.SkipWithError("no accelerated renderer");
-    }
-    {
-        auto renderer = Renderer::CreateForWindow(r, 1080, 1920);
-        if (renderer) body(*renderer);
-    }
-    SDL_DestroyWindow(w);
-}
-
 void BM_FrameAccelerated(benchmark::State& state) {
-    WithWindow(state, [&](Renderer& renderer) { RunFrames(state, renderer, true); });
+    bench::WithWindow(state, [&](Renderer& renderer) { RunFrames(state, renderer, true); });
 }
-BENCHMARK(BM_FrameAccelerated)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAccelerated)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FrameBareSdl(benchmark::State& state) {
-    WithWindow(state, [&](Renderer& renderer) {
-        EngineConfig config;
-        config.clock = std::make_unique<ManualClock>();
-        config.fixedFrameDelta = 1.0 / 60.0;
-        Engine engine(std::move(config));
-        RenderModule& rendering = engine.GetModule<RenderModule>();
-        rendering.SetRenderer(&renderer, false);
-        BuildField();
-        for (int i = 0; i < 90; ++i) engine.RunFrame();
-        rendering.DrawFrame();
+    bench::WithWindow(state, [&](Renderer& renderer) {
+        Field field(renderer);
+        field.rendering.DrawFrame();
         const RecordedFrame frame = renderer.lastSent(); // its textures live with the renderer
         SDL_Renderer* r = renderer.sdl();
         SDL_SetRenderTarget(r, nullptr);
-        for (auto _ : state) {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-            for (const RecordedFrame::Batch& b : frame.batches) {
-                if (b.texture)
-                    SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
-                else
-                    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-                SDL_RenderGeometry(r, b.texture, frame.vertices.data(), int(frame.vertices.size()),
-                                   frame.indices.data() + b.firstIndex, b.indexCount);
-            }
-            SDL_RenderPresent(r);
-        }
-        state.counters["drawCalls"] = double(frame.batches.size());
+        for (auto _ : state) bench::DrawBare(r, frame);
+        bench::CountPixels(state, frame);
         state.SetLabel(renderer.driverName());
     });
 }
-BENCHMARK(BM_FrameBareSdl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameBareSdl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
