@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -106,23 +107,58 @@ bool IsOpaque(const SDL_Surface* s) {
 }
 } // namespace
 
-const Renderer::TextureSlot* Renderer::SlotFor(const ImagePtr& image) {
+namespace {
+/// Texels per shown pixel from which a picture is drawn from its half-size copy: the copy
+/// then still has 99 % of the texels the picture shows. Sampling a picture much larger than
+/// it shows reads texels far apart, which costs a software rasteriser most of its time.
+constexpr float HALF_SIZE_FROM = 1.75f;
+/// Halvings at most (a sixteenth of the size).
+constexpr int MAX_LEVEL = 4;
+/// A picture's outline is drawn in place of its rectangle when it covers at most this share
+/// of it (the rest is transparent; a disc leaves out about 17 %).
+constexpr float OUTLINE_MAX_SHARE = 0.92f;
+} // namespace
+
+Renderer::Level* Renderer::LevelFor(const ImagePtr& image, int level) {
     auto it = textures_.find(image.get());
-    if (it != textures_.end()) {
-        if (!it->second.image.expired() && it->second.image.lock() == image) return &it->second.slot;
+    if (it != textures_.end() && (it->second.image.expired() || it->second.image.lock() != image)) {
         textures_.erase(it); // an old image at the same address
+        it = textures_.end();
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, image.get());
-    if (!t) {
-        Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
-        return nullptr;
+    if (it == textures_.end()) it = textures_.emplace(image.get(), CachedTexture{image, {}, false}).first;
+    CachedTexture& entry = it->second;
+    while (int(entry.levels.size()) <= level && !entry.failed) {
+        Level next;
+        if (!entry.levels.empty()) {
+            const Level& last = entry.levels.back();
+            if (last.slot.w < 2 && last.slot.h < 2) break;
+            next.image = HalveImage(last.image ? *last.image : *image);
+        }
+        SDL_Surface* pixels = entry.levels.empty() ? image.get() : next.image.get();
+        SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
+        if (!t) {
+            Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
+            entry.failed = true;
+            break;
+        }
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        next.texture = Texture(t);
+        next.slot = {t, nextTextureId_++, IsOpaque(pixels), pixels->w, pixels->h};
+        entry.levels.push_back(std::move(next));
     }
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    CachedTexture& entry = textures_[image.get()];
-    entry.image = image;
-    entry.texture = Texture(t);
-    entry.slot = {t, nextTextureId_++, IsOpaque(image.get())};
-    return &entry.slot;
+    if (entry.levels.empty()) return nullptr;
+    return &entry.levels[std::min(size_t(level), entry.levels.size() - 1)];
+}
+
+const Renderer::RegionFacts& Renderer::FactsFor(Level& level, const SDL_Surface& pixels, const SDL_Rect& r) {
+    const uint64_t key = (uint64_t(uint16_t(r.x)) << 48) | (uint64_t(uint16_t(r.y)) << 32) |
+                         (uint64_t(uint16_t(r.w)) << 16) | uint64_t(uint16_t(r.h));
+    auto it = level.regions.find(key);
+    if (it != level.regions.end()) return it->second;
+    RegionFacts facts;
+    facts.outline = VisibleOutline(pixels, r);
+    if (facts.outline) facts.uniform = UniformColor(pixels, r);
+    return level.regions.emplace(key, facts).first->second;
 }
 
 void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend) {
@@ -152,23 +188,68 @@ bool Renderer::CoversOutput(const SDL_FPoint* p) const {
 
 void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color) {
     if (color.a <= 0) return;
-    const TextureSlot* slot = image ? SlotFor(image) : nullptr;
-    if (image && !slot) return;
+    SDL_Color c = ToSdlColor(color);
+    const Level* level = nullptr;
+    const Outline* outline = nullptr;
+    std::array<SDL_FPoint, 8> fan{}; // the outline's corners as fractions of the quad
+    const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
+    const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
+    if (image) {
+        // The level drawn is the smallest that still has a texel for every pixel shown.
+        float texX = std::fabs(uv.width) * float(image->w), texY = std::fabs(uv.height) * float(image->h);
+        int k = 0;
+        while (k < MAX_LEVEL && texX >= HALF_SIZE_FROM * destX * scale_ && texY >= HALF_SIZE_FROM * destY * scaleY_) {
+            texX /= 2, texY /= 2;
+            ++k;
+        }
+        Level* l = LevelFor(image, k);
+        if (!l) return;
+        const SDL_Surface& pixels = l->image ? *l->image : *image;
+        const float u0 = std::min(uv.x, uv.x + uv.width) * float(pixels.w);
+        const float u1 = std::max(uv.x, uv.x + uv.width) * float(pixels.w);
+        const float v0 = std::min(uv.y, uv.y + uv.height) * float(pixels.h);
+        const float v1 = std::max(uv.y, uv.y + uv.height) * float(pixels.h);
+        const int x0 = std::clamp(ToIntClamped(std::floor(u0)), 0, pixels.w);
+        const int y0 = std::clamp(ToIntClamped(std::floor(v0)), 0, pixels.h);
+        const int x1 = std::clamp(ToIntClamped(std::ceil(u1)), x0, pixels.w);
+        const int y1 = std::clamp(ToIntClamped(std::ceil(v1)), y0, pixels.h);
+        const SDL_Rect texels{x0, y0, x1 - x0, y1 - y0};
+        const RegionFacts& facts = FactsFor(*l, pixels, texels);
+        if (!facts.outline) return; // every texel it reaches is transparent
+        if (facts.uniform) {
+            // One colour: drawn untextured, which a software rasteriser fills much faster.
+            const SDL_Color t = *facts.uniform;
+            auto mul = [](Uint8 a, Uint8 b) { return Uint8((unsigned(a) * b + 127) / 255); };
+            c = {mul(c.r, t.r), mul(c.g, t.g), mul(c.b, t.b), mul(c.a, t.a)};
+            if (c.a == 0) return;
+        } else {
+            level = l;
+            // SDL's software renderer draws turned triangles less exactly than rectangles.
+            if (accelerated_ && facts.outline->share <= OUTLINE_MAX_SHARE) outline = &*facts.outline;
+        }
+        if (outline) {
+            // Outline corners are fractions of the texel rectangle.
+            for (size_t i = 0; i < 8; ++i) {
+                const float u = (float(texels.x) + outline->corners[i].x * float(texels.w)) / float(pixels.w);
+                const float v = (float(texels.y) + outline->corners[i].y * float(texels.h)) / float(pixels.h);
+                fan[i] = {uv.width != 0 ? std::clamp((u - uv.x) / uv.width, 0.f, 1.f) : 0.f,
+                          uv.height != 0 ? std::clamp((v - uv.y) / uv.height, 0.f, 1.f) : 0.f};
+            }
+        }
+    }
+    const TextureSlot* slot = level ? &level->slot : nullptr;
     // SDL's software renderer overflows on large textured triangles (a full-screen picture
     // crashes it): draw those as a grid of small tiles.
     int nx = 1, ny = 1;
-    if (!accelerated_ && image) {
+    if (!accelerated_ && slot) {
         constexpr float TILE = 160;
-        const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
-        const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
-        const float texX = std::fabs(uv.width) * float(image->w), texY = std::fabs(uv.height) * float(image->h);
+        const float texX = std::fabs(uv.width) * float(slot->w), texY = std::fabs(uv.height) * float(slot->h);
         nx = std::clamp(ToIntClamped(std::ceil(std::max(destX, texX) / TILE)), 1, 64);
         ny = std::clamp(ToIntClamped(std::ceil(std::max(destY, texY) / TILE)), 1, 64);
     }
     // Keep texture coordinates half a texel inside the image so edges do not bleed.
-    const float hu = image && image->w > 0 ? 0.5f / float(image->w) : 0.f;
-    const float hv = image && image->h > 0 ? 0.5f / float(image->h) : 0.f;
-    const SDL_Color c = ToSdlColor(color);
+    const float hu = slot && slot->w > 0 ? 0.5f / float(slot->w) : 0.f;
+    const float hv = slot && slot->h > 0 ? 0.5f / float(slot->h) : 0.f;
     const bool opaque = c.a == 255 && (!slot || slot->opaque);
     const bool first = frame_.indices.empty();
     const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
@@ -181,7 +262,7 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     };
     auto texel = [&](float s, float t) {
         SDL_FPoint p{uv.x + s * uv.width, uv.y + t * uv.height};
-        if (image) {
+        if (slot) {
             p.x = std::clamp(p.x, hu, 1.f - hu);
             p.y = std::clamp(p.y, hv, 1.f - hv);
         }
@@ -191,24 +272,40 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
         const SDL_FPoint outline[4] = {point(0, 1), point(0, 0), point(1, 0), point(1, 1)};
         frame_.covered = CoversOutput(outline);
     }
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            const float s0 = float(i) / nx, s1 = float(i + 1) / nx, t0 = float(j) / ny, t1 = float(j + 1) / ny;
-            const int base = int(frame_.vertices.size());
-            frame_.vertices.push_back({point(s0, t1), c, texel(s0, t1)});
-            frame_.vertices.push_back({point(s0, t0), c, texel(s0, t0)});
-            frame_.vertices.push_back({point(s1, t0), c, texel(s1, t0)});
-            frame_.vertices.push_back({point(s1, t1), c, texel(s1, t1)});
-            for (int k : {0, 1, 2, 0, 2, 3}) frame_.indices.push_back(base + k);
+    if (outline) {
+        // Only the visible part: a fan over the outline's corners.
+        const int base = int(frame_.vertices.size());
+        for (size_t i = 0; i < fan.size(); ++i) {
+            const SDL_FPoint p = fan[i];
+            const SDL_FPoint q = fan[(i + fan.size() - 1) % fan.size()];
+            if (i > 0 && p.x == q.x && p.y == q.y) continue; // the corner where two edges meet
+            if (i + 1 == fan.size() && p.x == fan[0].x && p.y == fan[0].y) continue;
+            frame_.vertices.push_back({point(p.x, p.y), c, texel(p.x, p.y)});
         }
+        const int n = int(frame_.vertices.size()) - base;
+        for (int i = 1; i + 1 < n; ++i)
+            for (int k : {0, i, i + 1}) frame_.indices.push_back(base + k);
+    } else {
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const float s0 = float(i) / nx, s1 = float(i + 1) / nx, t0 = float(j) / ny, t1 = float(j + 1) / ny;
+                const int base = int(frame_.vertices.size());
+                frame_.vertices.push_back({point(s0, t1), c, texel(s0, t1)});
+                frame_.vertices.push_back({point(s0, t0), c, texel(s0, t0)});
+                frame_.vertices.push_back({point(s1, t0), c, texel(s1, t0)});
+                frame_.vertices.push_back({point(s1, t1), c, texel(s1, t1)});
+                for (int k : {0, 1, 2, 0, 2, 3}) frame_.indices.push_back(base + k);
+            }
+    }
     frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
     frame_.EndDraw(slot ? slot->id : 0, blend, firstVertex, firstIndex);
 }
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {
     if (count <= 0 || indexCount <= 0) return;
-    const TextureSlot* slot = image ? SlotFor(image) : nullptr;
-    if (image && !slot) return;
+    const Level* level = image ? LevelFor(image, 0) : nullptr;
+    if (image && !level) return;
+    const TextureSlot* slot = level ? &level->slot : nullptr;
     Open(slot, SDL_BLENDMODE_BLEND);
     const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     for (int i = 0; i < count; ++i)
@@ -234,7 +331,8 @@ bool Renderer::KeepOutputPicture(int outW, int outH) {
     }
     SDL_SetTextureBlendMode(output_.get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(output_.get(), SDL_ScaleModeNearest);
-    return false; // a new picture holds nothing yet
+    outputStale_ = true; // a new picture holds nothing yet
+    return true;
 }
 
 void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip) {
@@ -251,8 +349,8 @@ void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip) {
     }
 }
 
-void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage) {
-    if (window_) SDL_SetRenderTarget(renderer_, capture_ ? capture_.get() : output_.get());
+void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage, SDL_Texture* target) {
+    if (window_) SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
     drawCalls_ = 0;
@@ -297,9 +395,22 @@ bool Renderer::EndFrame() {
     else
         damage = FindDamage(sent_, frame_);
     if (damage.none()) return false;
-    // Headless surfaces and screenshots take whole frames; so does a new window picture.
-    if (!window_ || capture_ || !KeepOutputPicture(frame_.outW, frame_.outH)) damage.full = true;
-    Send(frame_, damage);
+    SDL_Texture* target = capture_.get(); // headless: the surface; a screenshot: its picture
+    if (window_ && !capture_) {
+        // A whole frame goes straight to the window: copying a kept picture costs a
+        // software rasteriser as much as drawing most frames. A few changed rectangles are
+        // drawn into the kept picture, which is first filled whole when it missed frames.
+        if (!damage.full && KeepOutputPicture(frame_.outW, frame_.outH)) {
+            target = output_.get();
+            if (outputStale_) damage.full = true;
+        }
+        if (!target) damage.full = true;
+        outputStale_ = !target;
+    } else {
+        damage.full = true;
+    }
+    Send(frame_, damage, target);
+    presentFromOutput_ = window_ && !capture_ && target;
     invalid_ = false;
     sentThisFrame_ = true;
     ++framesSent_;
@@ -392,7 +503,7 @@ SDL_Rect Renderer::Letterbox(int width, int height, int outW, int outH) {
 
 void Renderer::Present() {
     if (!window_ || capture_ || !sentThisFrame_) return;
-    if (output_) {
+    if (presentFromOutput_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, output_.get(), nullptr, nullptr);
     }

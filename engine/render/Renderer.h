@@ -15,12 +15,20 @@
 // neither drawn nor presented again. A window keeps the picture it shows in a texture of
 // the output's size and draws again only the rectangles where the frame changed (a piece
 // falling, a label counting), every draw clipped to them; the picture is then copied to
-// the window and presented. Consecutive draws with the same texture and blending
-// go out in one SDL_RenderGeometry call. Pictures without any transparent pixel are drawn
-// without blending when their colour is opaque, and a frame whose first draw is such a
+// the window and presented; a frame drawn whole goes straight to the window instead (the
+// copy would cost as much as the drawing). Consecutive draws with the same texture and
+// blending go out in one SDL_RenderGeometry call. Pictures without any transparent pixel are
+// drawn without blending when their colour is opaque, and a frame whose first draw is such a
 // picture covering the whole output is not cleared first.
+//
+// Fewer and cheaper pixels (engine/render/ImageRegion.h): a picture shown at half its size
+// or less is drawn from a half-size copy (made once per level, when first needed), a region
+// of one colour is drawn untextured, one whose every reachable texel is transparent is not
+// drawn, and on an accelerated renderer only the eight-sided outline around a picture's
+// visible pixels is filled, not its whole rectangle.
 
 #include "engine/core/Math.h"
+#include "engine/render/ImageRegion.h"
 #include "engine/render/RecordedFrame.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -29,6 +37,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,16 +112,31 @@ public:
 private:
     Renderer() = default;
 
-    /// The renderer's texture for an image, made on first use and kept while the image lives.
+    /// The renderer's texture for an image, made on first use and kept while the image lives;
+    /// `level` k is a copy of 1/2^k the size (HalveImage), made when first drawn.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0; // never reused, unlike texture addresses
         bool opaque = false;
+        int w = 0, h = 0;
     };
-    const TextureSlot* SlotFor(const ImagePtr& image);
+    /// What a rectangle of a level's texels holds (ImageRegion.h), worked out when first drawn.
+    struct RegionFacts {
+        std::optional<SDL_Color> uniform;
+        std::optional<Outline> outline; // none: nothing visible
+    };
+    struct Level {
+        ImagePtr image; // the copy (level 0: none, the image itself)
+        Texture texture;
+        TextureSlot slot;
+        std::unordered_map<uint64_t, RegionFacts> regions;
+    };
+    Level* LevelFor(const ImagePtr& image, int level);
+    const RegionFacts& FactsFor(Level& level, const SDL_Surface& pixels, const SDL_Rect& texels);
     void Open(const TextureSlot* slot, SDL_BlendMode blend);
-    void Send(const RecordedFrame& frame, const FrameDamage& damage);
+    void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip);
+    /// Makes output_ an outW × outH picture if it is not; false when there can be none.
     bool KeepOutputPicture(int outW, int outH);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
     bool CoversOutput(const SDL_FPoint* corners) const;
@@ -122,14 +146,16 @@ private:
     Texture capture_;                // window screenshot
     Texture output_;                 // window: the picture shown, kept between frames
     bool outputFailed_ = false;      // no such picture: every frame is drawn whole
+    bool outputStale_ = true;        // the last frame went straight to the window, not into output_
+    bool presentFromOutput_ = false; // the frame sent last is in output_, to be copied to the window
     bool window_ = false;
     int width_ = 0, height_ = 0;
     bool accelerated_ = false;
 
     struct CachedTexture {
         std::weak_ptr<SDL_Surface> image;
-        Texture texture;
-        TextureSlot slot;
+        std::vector<Level> levels;
+        bool failed = false; // SDL could not make a texture of the next level: none is tried again
     };
     std::unordered_map<const SDL_Surface*, CachedTexture> textures_;
     uint64_t nextTextureId_ = 1;
