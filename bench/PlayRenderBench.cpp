@@ -1,12 +1,13 @@
-// Cost of drawing a busy frame of the game itself in its default 540 × 960 window: the
+// Cost of drawing busy frames of the game itself in its default 540 × 960 window: the
 // container filled from the floor up to the danger line with pieces of levels 1 to 8 in
 // rows (as many as fit at their own size, about 25), the top bar, a merge splash and two
-// particle systems (smoke and an explosion), as the game shows them a moment after a
-// merge. The frame is recorded once; each iteration draws it whole again through the
-// game's renderer (recording included) and presents it, against a bare SDL program drawing
-// the same recorded triangles on the same window (clear, every batch blended, present).
-// Both rows take the CPU time of the whole process, Mesa's drawing threads included; the
-// counters are those of bench/WindowBench.h.
+// particle systems (smoke and an explosion). The game runs on, one frame per iteration, a
+// piece dropped and both particle systems started again every second, and every frame is
+// drawn whole (the worst case: as after the window was exposed) and presented. Against it, a
+// bare SDL program draws each of those frames' recorded triangles on the same window
+// (clear, every batch blended, present) and leaves the game's own frame untimed. Both rows
+// take the CPU time of the whole process, Mesa's drawing threads included; the counters are
+// those of bench/WindowBench.h, for the last frame.
 //
 // Run under Xvfb: LP_NUM_THREADS=1 build/<dir>/bench/facefall_bench
 //      --benchmark_filter='Frame(Accelerated|BareSdl)'
@@ -39,13 +40,25 @@ constexpr int TOP_LEVEL = 8;
 /// The merged piece whose splash shows (below the level that opens the new-face screen).
 constexpr int SPLASH_LEVEL = 6;
 /// Game seconds the pile settles before the splash, and the splash and the particles run
-/// before the frame is recorded.
+/// before the first frame is timed.
 constexpr double SETTLE_SECONDS = 3;
 constexpr double EFFECT_SECONDS = 0.15;
+/// Frames between drops (and new particles), and the frames timed: four seconds of play.
+constexpr int FRAMES_PER_DROP = 60;
+constexpr int TIMED_FRAMES = 240;
+/// Where the drops go, one after the other, in framebuffer pixels across.
+constexpr float DROP_X[] = {300, 780, 540, 420, 660};
 
 float Width(int level) {
     auto sprite = Resources::Load<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
     return sprite ? sprite->rect().width : 100;
+}
+
+void StartParticles(GameFixture& g) {
+    if (Transform* container = g.game().mEmojiParent.Get()) {
+        playfield::SpawnEffect(ThrowBoomAni::SMOKE_TEMPLATE, container->TransformPoint({-250, -200, 0}));
+        playfield::SpawnEffect(ThrowBoomAni::EXPLOSION_TEMPLATE, container->TransformPoint({250, -200, 0}));
+    }
 }
 
 /// The game with its container filled and a merge going on; the number of pieces.
@@ -66,12 +79,19 @@ int BuildBusyGame(GameFixture& g) {
     }
     g.h().RunFor(SETTLE_SECONDS);
     g.Spawn(SPLASH_LEVEL, {0, DANGER_LINE - 300, 0}); // the merge's splash comes with it
-    if (Transform* container = g.game().mEmojiParent.Get()) {
-        playfield::SpawnEffect(ThrowBoomAni::SMOKE_TEMPLATE, container->TransformPoint({-250, -200, 0}));
-        playfield::SpawnEffect(ThrowBoomAni::EXPLOSION_TEMPLATE, container->TransformPoint({250, -200, 0}));
-    }
+    StartParticles(g);
     g.h().RunFor(EFFECT_SECONDS);
     return pieces + 1;
+}
+
+/// The game's next frame, with a drop and new particles every FRAMES_PER_DROP frames.
+void NextFrame(GameFixture& g, int frame) {
+    if (frame % FRAMES_PER_DROP == 0) {
+        g.DropAt(DROP_X[size_t(frame / FRAMES_PER_DROP) % std::size(DROP_X)]); // three frames
+        StartParticles(g);
+    } else {
+        g.h().Step();
+    }
 }
 
 void BM_PlayFrameAccelerated(benchmark::State& state) {
@@ -80,18 +100,25 @@ void BM_PlayFrameAccelerated(benchmark::State& state) {
         const int pieces = BuildBusyGame(g);
         RenderModule& rendering = g.h().engine().GetModule<RenderModule>();
         rendering.SetRenderer(&renderer, false);
+        int frame = 0;
+        double based = 0;
         for (auto _ : state) {
+            state.PauseTiming();
+            NextFrame(g, frame++);
+            state.ResumeTiming();
             renderer.Invalidate();
             rendering.DrawFrame();
             renderer.Present();
+            based += renderer.baseDraws() > 0;
         }
+        state.counters["basedShare"] = based / TIMED_FRAMES;
         bench::CountPixels(state, renderer.lastSent());
         state.counters["pieces"] = pieces;
         state.SetLabel(renderer.driverName());
         rendering.SetRenderer(nullptr, false);
     });
 }
-BENCHMARK(BM_PlayFrameAccelerated)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayFrameAccelerated)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(TIMED_FRAMES);
 
 void BM_PlayFrameBareSdl(benchmark::State& state) {
     bench::WithWindow(state, [&](Renderer& renderer) {
@@ -99,17 +126,26 @@ void BM_PlayFrameBareSdl(benchmark::State& state) {
         const int pieces = BuildBusyGame(g);
         RenderModule& rendering = g.h().engine().GetModule<RenderModule>();
         rendering.SetRenderer(&renderer, false);
-        rendering.DrawFrame();
-        const RecordedFrame frame = renderer.lastSent(); // its textures live with the renderer
         SDL_Renderer* r = renderer.sdl();
-        SDL_SetRenderTarget(r, nullptr);
-        for (auto _ : state) bench::DrawBare(r, frame);
-        bench::CountPixels(state, frame);
+        int frame = 0;
+        Uint8 pixel[4];
+        const SDL_Rect one{0, 0, 1, 1};
+        for (auto _ : state) {
+            state.PauseTiming();
+            NextFrame(g, frame++);
+            renderer.Invalidate();
+            rendering.DrawFrame(); // records the frame (and draws it, untimed)
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4); // waits until it is drawn
+            state.ResumeTiming();
+            bench::DrawBare(r, renderer.lastSent());
+        }
+        bench::CountPixels(state, renderer.lastSent());
         state.counters["pieces"] = pieces;
         state.SetLabel(renderer.driverName());
         rendering.SetRenderer(nullptr, false);
     });
 }
-BENCHMARK(BM_PlayFrameBareSdl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PlayFrameBareSdl)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(TIMED_FRAMES);
 
 } // namespace

@@ -96,12 +96,17 @@ void BuildField() {
 }
 
 /// The field in an engine of its own, drawn through `renderer`, its particles run to a
-/// steady count.
+/// steady count; a window draws those frames too, as the game's would.
 struct Field {
     explicit Field(Renderer& renderer) : engine(Config()), rendering(engine.GetModule<RenderModule>()) {
         rendering.SetRenderer(&renderer, false);
         BuildField();
-        for (int i = 0; i < 90; ++i) engine.RunFrame();
+        for (int i = 0; i < 90; ++i) {
+            engine.RunFrame();
+            if (!renderer.accelerated()) continue;
+            rendering.DrawFrame();
+            renderer.Present();
+        }
     }
     static EngineConfig Config() {
         EngineConfig config;
@@ -124,6 +129,7 @@ void RunFrames(benchmark::State& state, Renderer& renderer, bool present) {
             SDL_RenderFlush(renderer.sdl());
     }
     bench::CountPixels(state, renderer.lastSent());
+    state.counters["baseDraws"] = renderer.baseDraws();
     state.SetLabel(renderer.driverName());
 }
 

@@ -117,6 +117,16 @@ private:
 
 } // namespace
 
+int SamePrefix(const RecordedFrame& a, const RecordedFrame& b) {
+    if (a.outW != b.outW || a.outH != b.outH || !SDL_RectEquals(&a.box, &b.box) || !SameColor(a.clear, b.clear) ||
+        a.covered != b.covered)
+        return 0;
+    const size_t common = std::min(a.draws.size(), b.draws.size());
+    size_t n = 0;
+    while (n < common && SameDraw(a, a.draws[n], b, b.draws[n])) ++n;
+    return int(n);
+}
+
 FrameDamage FindDamage(const RecordedFrame& before, const RecordedFrame& after) {
     FrameDamage full;
     full.full = true;

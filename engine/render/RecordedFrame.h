@@ -57,6 +57,10 @@ constexpr float FULL_REDRAW_SHARE = 0.6f;
 /// Output pixels added around each changed draw: filtering reaches a pixel past a vertex.
 constexpr int DAMAGE_MARGIN_PX = 2;
 
+/// How many draws at the start of two recordings are the same (none when their output
+/// size, letterbox, clear or first-draw cover differ).
+int SamePrefix(const RecordedFrame& a, const RecordedFrame& b);
+
 /// Where `after` differs from `before`. Draws are matched in order; with the same number of
 /// draws each pair is compared, otherwise the common beginning and end are kept and
 /// everything between them, in both frames, is damaged.

@@ -64,6 +64,7 @@ Renderer::~Renderer() {
     textures_.clear(); // textures go before their renderer
     capture_.Reset();
     output_.Reset();
+    base_.Reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -109,9 +110,13 @@ bool IsOpaque(const SDL_Surface* s) {
 
 namespace {
 /// Texels per shown pixel from which a picture is drawn from its half-size copy: the copy
-/// then still has 99 % of the texels the picture shows. Sampling a picture much larger than
-/// it shows reads texels far apart, which costs a software rasteriser most of its time.
+/// then still has at least 7/8 of a texel per pixel shown (the background, a little taller
+/// than the screen, shows 1.79), for a quarter of the texels read. Sampling a picture much
+/// larger than it shows reads texels far apart, which costs a software rasteriser dearly.
 constexpr float HALF_SIZE_FROM = 1.75f;
+/// Sent frames the draws at the start of a window's frame must stay the same before they are
+/// drawn once into a base picture that later frames copy.
+constexpr int BASE_STABLE_FRAMES = 30;
 /// Halvings at most (a sixteenth of the size).
 constexpr int MAX_LEVEL = 4;
 /// A picture's outline is drawn in place of its rectangle when it covers at most this share
@@ -195,7 +200,7 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
     const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
     if (image) {
-        // The level drawn is the smallest that still has a texel for every pixel shown.
+        // The level drawn is the smallest that still has about a texel for every pixel shown.
         float texX = std::fabs(uv.width) * float(image->w), texY = std::fabs(uv.height) * float(image->h);
         int k = 0;
         while (k < MAX_LEVEL && texX >= HALF_SIZE_FROM * destX * scale_ && texY >= HALF_SIZE_FROM * destY * scaleY_) {
@@ -335,45 +340,63 @@ bool Renderer::KeepOutputPicture(int outW, int outH) {
     return true;
 }
 
-void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip) {
+void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip, int fromIndex, int toIndex) {
     SDL_RenderSetClipRect(renderer_, clip);
     for (const RecordedFrame::Batch& b : f.batches) {
-        if (b.indexCount <= 0) continue;
+        const int first = std::max(b.firstIndex, fromIndex), end = std::min(b.firstIndex + b.indexCount, toIndex);
+        if (end <= first) continue;
         if (b.texture)
             SDL_SetTextureBlendMode(b.texture, b.blend);
         else
             SDL_SetRenderDrawBlendMode(renderer_, b.blend);
-        SDL_RenderGeometry(renderer_, b.texture, f.vertices.data(), int(f.vertices.size()),
-                           f.indices.data() + b.firstIndex, b.indexCount);
+        SDL_RenderGeometry(renderer_, b.texture, f.vertices.data(), int(f.vertices.size()), f.indices.data() + first,
+                           end - first);
         ++drawCalls_;
     }
+}
+
+void Renderer::FillWhole(const RecordedFrame& f, bool bars, int toIndex) {
+    if (!f.covered) {
+        // The bars are black; the framebuffer's own clear colour fills its box.
+        const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderClear(renderer_);
+        if (bars && (f.clear.r || f.clear.g || f.clear.b)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
+            SDL_RenderFillRect(renderer_, &f.box);
+        }
+    }
+    DrawBatches(f, bars ? &f.box : nullptr, 0, toIndex);
 }
 
 void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage, SDL_Texture* target) {
     if (window_) SDL_SetRenderTarget(renderer_, target);
     SDL_RenderSetClipRect(renderer_, nullptr);
     const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
+    const int all = int(f.indices.size());
+    // With a base picture its draws are copied, not drawn again.
+    const int from = baseDraws_ > 0 ? f.draws[size_t(baseDraws_)].firstIndex : 0;
     drawCalls_ = 0;
     if (damage.full) {
-        if (!f.covered) {
-            // The bars are black; the framebuffer's own clear colour fills its box.
-            const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderClear(renderer_);
-            if (bars && (f.clear.r || f.clear.g || f.clear.b)) {
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
-                SDL_RenderFillRect(renderer_, &f.box);
-            }
+        if (baseDraws_ > 0) {
+            SDL_RenderCopy(renderer_, base_.get(), nullptr, nullptr);
+            ++drawCalls_;
+            DrawBatches(f, bars ? &f.box : nullptr, from, all);
+        } else {
+            FillWhole(f, bars, all);
         }
-        DrawBatches(f, bars ? &f.box : nullptr);
     } else {
         // Each changed rectangle is drawn again from scratch, every draw clipped to it.
         for (const SDL_Rect& r : damage.rects) {
             SDL_Rect inside = r;
             if (bars && !SDL_IntersectRect(&r, &f.box, &inside)) inside = {0, 0, 0, 0};
-            if (!f.covered) {
-                SDL_RenderSetClipRect(renderer_, nullptr); // the last rectangle's clip is still set
+            SDL_RenderSetClipRect(renderer_, nullptr); // the last rectangle's clip is still set
+            if (baseDraws_ > 0) {
+                SDL_RenderCopy(renderer_, base_.get(), &r, &r);
+                ++drawCalls_;
+            } else if (!f.covered) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 if (bars) {
                     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -382,10 +405,53 @@ void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage, SDL_Textu
                 SDL_SetRenderDrawColor(renderer_, f.clear.r, f.clear.g, f.clear.b, f.clear.a);
                 if (inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
             }
-            if (inside.w > 0 && inside.h > 0) DrawBatches(f, &inside);
+            if (inside.w > 0 && inside.h > 0) DrawBatches(f, &inside, from, all);
         }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::KeepBase(int same) {
+    const RecordedFrame& f = frame_;
+    // Still the base's draws at the start of this frame: it stays.
+    if (baseDraws_ > 0) {
+        if (int(f.draws.size()) > baseDraws_ && SamePrefix(baseFrame_, f) >= baseDraws_) return;
+        baseDraws_ = 0;
+    }
+    if (same >= stableDraws_ && stableDraws_ > 0) {
+        ++stableFrames_;
+    } else {
+        stableDraws_ = same;
+        stableFrames_ = 0;
+    }
+    if (stableFrames_ < BASE_STABLE_FRAMES || stableDraws_ >= int(f.draws.size()) || baseFailed_) return;
+    // Worth a picture only when its draws fill more than the output once over.
+    double area = 0;
+    for (int i = 0; i < stableDraws_; ++i) {
+        const RecordedFrame::Draw& d = f.draws[size_t(i)];
+        area += double(std::clamp(d.x1, 0.f, float(f.outW)) - std::clamp(d.x0, 0.f, float(f.outW))) *
+                double(std::clamp(d.y1, 0.f, float(f.outH)) - std::clamp(d.y0, 0.f, float(f.outH)));
+    }
+    if (area < double(f.outW) * double(f.outH)) return;
+    int w = 0, h = 0;
+    if (!base_ || SDL_QueryTexture(base_.get(), nullptr, nullptr, &w, &h) != 0 || w != f.outW || h != f.outH) {
+        base_ = Texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, f.outW, f.outH));
+        if (!base_) {
+            Log::Warning(std::string("render: no base picture for the window (") + SDL_GetError() +
+                         "); still parts are drawn every frame");
+            baseFailed_ = true;
+            return;
+        }
+        SDL_SetTextureBlendMode(base_.get(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(base_.get(), SDL_ScaleModeNearest);
+    }
+    SDL_SetRenderTarget(renderer_, base_.get());
+    const bool bars = f.box.x > 0 || f.box.y > 0 || f.box.w < f.outW || f.box.h < f.outH;
+    FillWhole(f, bars, f.draws[size_t(stableDraws_)].firstIndex);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    baseDraws_ = stableDraws_;
+    baseFrame_ = f;
+    baseFrame_.draws.resize(size_t(baseDraws_));
 }
 
 bool Renderer::EndFrame() {
@@ -397,10 +463,13 @@ bool Renderer::EndFrame() {
     if (damage.none()) return false;
     SDL_Texture* target = capture_.get(); // headless: the surface; a screenshot: its picture
     if (window_ && !capture_) {
+        KeepBase(SamePrefix(sent_, frame_));
         // A whole frame goes straight to the window: copying a kept picture costs a
-        // software rasteriser as much as drawing most frames. A few changed rectangles are
-        // drawn into the kept picture, which is first filled whole when it missed frames.
-        if (!damage.full && KeepOutputPicture(frame_.outW, frame_.outH)) {
+        // software rasteriser as much as drawing most frames. So does a frame with a base
+        // picture: the base's copy and the draws after it cost about what copying a kept
+        // picture would. Otherwise a few changed rectangles are drawn into the kept picture,
+        // which is first filled whole when it missed frames.
+        if (!damage.full && baseDraws_ == 0 && KeepOutputPicture(frame_.outW, frame_.outH)) {
             target = output_.get();
             if (outputStale_) damage.full = true;
         }
@@ -408,6 +477,7 @@ bool Renderer::EndFrame() {
         outputStale_ = !target;
     } else {
         damage.full = true;
+        baseDraws_ = 0;
     }
     Send(frame_, damage, target);
     presentFromOutput_ = window_ && !capture_ && target;

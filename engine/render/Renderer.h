@@ -104,6 +104,8 @@ public:
 
     /// Draw calls the last sent frame took (for benchmarks).
     int drawCalls() const { return drawCalls_; }
+    /// Window: how many draws at the start of the frame the base picture holds (0: none).
+    int baseDraws() const { return baseDraws_; }
     /// Frames sent so far (EndFrame returned true).
     long long framesSent() const { return framesSent_; }
     /// The frame sent last, as recorded (benchmarks replay it through bare SDL).
@@ -135,7 +137,13 @@ private:
     const RegionFacts& FactsFor(Level& level, const SDL_Surface& pixels, const SDL_Rect& texels);
     void Open(const TextureSlot* slot, SDL_BlendMode blend);
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
-    void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip);
+    /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
+    void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip, int fromIndex, int toIndex);
+    /// Clears (bars black, the box in the clear colour) and draws the indices up to `toIndex`.
+    void FillWhole(const RecordedFrame& frame, bool bars, int toIndex);
+    /// Keeps, drops or makes the base picture for frame_, whose first `same` draws equal the
+    /// frame sent last.
+    void KeepBase(int same);
     /// Makes output_ an outW × outH picture if it is not; false when there can be none.
     bool KeepOutputPicture(int outW, int outH);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
@@ -148,6 +156,13 @@ private:
     bool outputFailed_ = false;      // no such picture: every frame is drawn whole
     bool outputStale_ = true;        // the last frame went straight to the window, not into output_
     bool presentFromOutput_ = false; // the frame sent last is in output_, to be copied to the window
+    // Window: the first baseDraws_ draws of the frame, drawn once into base_ (the draws that
+    // stayed the same for a while: the background, the container, pieces at rest).
+    Texture base_;
+    RecordedFrame baseFrame_; // what base_ holds: its draws and their vertices
+    int baseDraws_ = 0;       // 0: no base picture in use
+    int stableDraws_ = 0, stableFrames_ = 0;
+    bool baseFailed_ = false;
     bool window_ = false;
     int width_ = 0, height_ = 0;
     bool accelerated_ = false;

@@ -1,6 +1,7 @@
 // The window on SDL's offscreen video driver with the software renderer: what is drawn
 // and where a click lands agree in every window shape, also in the frame right after a
-// resize; a frame that shows nothing new is neither drawn nor presented again.
+// resize; a frame that shows nothing new is neither drawn nor presented again; one drawn
+// in parts (changed rectangles, a copy of its still draws) looks like one drawn whole.
 #include "support/Harness.h"
 
 #include "engine/platform/Window.h"
@@ -176,5 +177,28 @@ TEST_F(WindowFixture, AFrameDrawnAgainOnlyWhereItChangedLooksLikeOneDrawnWhole) 
     ASSERT_EQ(partial.size(), whole.size());
     int differing = 0;
     for (size_t i = 0; i < whole.size(); ++i) differing += std::abs(int(partial[i]) - int(whole[i])) > 2;
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WindowFixture, AFrameDrawnOverACopyOfItsStillPartsLooksLikeOneDrawnWhole) {
+    Resize(600, 800); // with bars above and below
+    // Two large see-through boxes stay; the small one on top keeps moving.
+    boxes_ = {{0, 0, 1080, {0, 1, 0, 0.5f}}, {0, 840, 1080, {1, 1, 1, 0.4f}}, {300, 500, 200, {0, 0, 0, 0.7f}}};
+    for (int i = 0; i < 40; ++i) {
+        boxes_.back().x = 300.f + 10.f * float(i % 2);
+        h_.Step();
+    }
+    ASSERT_EQ(window_->renderer().baseDraws(), 3) << "the quarter and the two still boxes are copied";
+    const std::vector<Uint8> copied = Pixels();
+    // A still box changes for a frame and back: the copy is dropped, the frame drawn in full.
+    boxes_[0].color.a = 0.6f;
+    h_.Step();
+    boxes_[0].color.a = 0.5f;
+    h_.Step();
+    ASSERT_EQ(window_->renderer().baseDraws(), 0);
+    const std::vector<Uint8> drawn = Pixels();
+    ASSERT_EQ(copied.size(), drawn.size());
+    int differing = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) differing += std::abs(int(copied[i]) - int(drawn[i])) > 2;
     EXPECT_EQ(differing, 0);
 }
