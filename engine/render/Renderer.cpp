@@ -117,6 +117,11 @@ constexpr float HALF_SIZE_FROM = 1.75f;
 /// Sent frames the draws at the start of a window's frame must stay the same before they are
 /// drawn once into a base picture that later frames copy.
 constexpr int BASE_STABLE_FRAMES = 30;
+/// A frame with a base picture goes straight to the window while the draws after the base
+/// cover less than this many times the changed rectangles' pixels: copying a pixel costs
+/// llvmpipe about half what drawing a picture's pixel does, so the rectangles' copies from
+/// the base and the kept picture's copy to the window would cost more.
+constexpr double BASE_DIRECT_SHARE = 1.5;
 /// Halvings at most (a sixteenth of the size).
 constexpr int MAX_LEVEL = 4;
 /// A picture's outline is drawn in place of its rectangle when it covers at most this share
@@ -411,6 +416,21 @@ void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage, SDL_Textu
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
+namespace {
+/// Output pixels the bounds of draws [from, to) of a recording cover, overlaps counted.
+double BoundsPixels(const RecordedFrame& f, size_t from, size_t to) {
+    double area = 0;
+    for (size_t i = from; i < to && i < f.draws.size(); ++i) {
+        const RecordedFrame::Draw& d = f.draws[i];
+        area += double(std::clamp(d.x1, 0.f, float(f.outW)) - std::clamp(d.x0, 0.f, float(f.outW))) *
+                double(std::clamp(d.y1, 0.f, float(f.outH)) - std::clamp(d.y0, 0.f, float(f.outH)));
+    }
+    return area;
+}
+} // namespace
+
+double Renderer::PixelsAfterBase() const { return BoundsPixels(frame_, size_t(baseDraws_), frame_.draws.size()); }
+
 void Renderer::KeepBase(int same) {
     const RecordedFrame& f = frame_;
     // Still the base's draws at the start of this frame: it stays.
@@ -426,13 +446,7 @@ void Renderer::KeepBase(int same) {
     }
     if (stableFrames_ < BASE_STABLE_FRAMES || stableDraws_ >= int(f.draws.size()) || baseFailed_) return;
     // Worth a picture only when its draws fill more than the output once over.
-    double area = 0;
-    for (int i = 0; i < stableDraws_; ++i) {
-        const RecordedFrame::Draw& d = f.draws[size_t(i)];
-        area += double(std::clamp(d.x1, 0.f, float(f.outW)) - std::clamp(d.x0, 0.f, float(f.outW))) *
-                double(std::clamp(d.y1, 0.f, float(f.outH)) - std::clamp(d.y0, 0.f, float(f.outH)));
-    }
-    if (area < double(f.outW) * double(f.outH)) return;
+    if (BoundsPixels(f, 0, size_t(stableDraws_)) < double(f.outW) * double(f.outH)) return;
     int w = 0, h = 0;
     if (!base_ || SDL_QueryTexture(base_.get(), nullptr, nullptr, &w, &h) != 0 || w != f.outW || h != f.outH) {
         base_ = Texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, f.outW, f.outH));
@@ -466,10 +480,16 @@ bool Renderer::EndFrame() {
         KeepBase(SamePrefix(sent_, frame_));
         // A whole frame goes straight to the window: copying a kept picture costs a
         // software rasteriser as much as drawing most frames. So does a frame with a base
-        // picture: the base's copy and the draws after it cost about what copying a kept
-        // picture would. Otherwise a few changed rectangles are drawn into the kept picture,
-        // which is first filled whole when it missed frames.
-        if (!damage.full && baseDraws_ == 0 && KeepOutputPicture(frame_.outW, frame_.outH)) {
+        // picture when little follows the base: its copy and those draws cost less than the
+        // changed rectangles and the kept picture's copy. Otherwise the changed rectangles
+        // are drawn into the kept picture, which is first filled whole when it missed frames.
+        bool rectangles = !damage.full;
+        if (rectangles && baseDraws_ > 0) {
+            double changed = 0;
+            for (const SDL_Rect& r : damage.rects) changed += double(r.w) * double(r.h);
+            rectangles = PixelsAfterBase() > BASE_DIRECT_SHARE * changed;
+        }
+        if (rectangles && KeepOutputPicture(frame_.outW, frame_.outH)) {
             target = output_.get();
             if (outputStale_) damage.full = true;
         }

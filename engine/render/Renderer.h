@@ -144,6 +144,8 @@ private:
     /// Keeps, drops or makes the base picture for frame_, whose first `same` draws equal the
     /// frame sent last.
     void KeepBase(int same);
+    /// Output pixels the bounds of frame_'s draws after the base picture's cover.
+    double PixelsAfterBase() const;
     /// Makes output_ an outW × outH picture if it is not; false when there can be none.
     bool KeepOutputPicture(int outW, int outH);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
