@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -24,30 +26,47 @@ inline int16_t ToStored(float v) {
     return int16_t(int(s + (s >= 0 ? 0.5f : -0.5f)));
 }
 
-/// Stores `count` interleaved samples (`sample(i)` reads the i-th, -1..1) at the mixer's rate:
-/// as they are at that rate, else by linear interpolation between the source frames.
+/// Frames a clip of `inFrames` source frames at `rate` has at the mixer's rate.
+size_t OutFrames(size_t inFrames, uint32_t rate) {
+    if (rate == uint32_t(AudioClip::RATE)) return inFrames;
+    const double step = double(rate) / AudioClip::RATE;
+    return inFrames ? size_t(std::ceil(inFrames / step)) : 0;
+}
+
+/// The source position of output frame `o` in 32.32 fixed point: off by under a hundredth of
+/// a frame after five minutes of sound, and no floating-point division or rounding per sample.
+uint64_t SourcePos(size_t o, uint32_t rate) {
+    const uint64_t stepFixed = (uint64_t(rate) << 32) / uint64_t(AudioClip::RATE);
+    return uint64_t(o) * stepFixed;
+}
+
+/// The first and last source frames that output frames [o0, o1) read (o1 > o0).
+std::pair<size_t, size_t> SourceSpan(size_t o0, size_t o1, size_t inFrames, uint32_t rate) {
+    if (rate == uint32_t(AudioClip::RATE)) return {o0, o1 - 1};
+    const size_t first = std::min(size_t(SourcePos(o0, rate) >> 32), inFrames - 1);
+    const size_t last = std::min(size_t(SourcePos(o1 - 1, rate) >> 32) + 1, inFrames - 1);
+    return {first, last};
+}
+
+/// Stores output frames [o0, o1) of a clip of `inFrames` interleaved source frames
+/// (`sample(i)` reads the i-th source sample, -1..1) at the mixer's rate into `out`: as they
+/// are at that rate, else by linear interpolation between the source frames. A whole decode
+/// and a streamed chunk go through here alike, so both store the same values.
 template <class Sample>
-void Convert(Sample sample, size_t count, int ch, uint32_t rate, std::vector<int16_t>& out) {
-    const size_t inFrames = count / ch;
+void Convert(Sample sample, size_t inFrames, int ch, uint32_t rate, size_t o0, size_t o1, int16_t* out) {
     if (rate == uint32_t(AudioClip::RATE)) {
-        out.resize(count);
-        for (size_t i = 0; i < count; ++i) out[i] = ToStored(sample(i));
+        for (size_t i = o0 * ch; i < o1 * ch; ++i) *out++ = ToStored(sample(i));
         return;
     }
-    const double step = double(rate) / AudioClip::RATE;
-    const size_t outFrames = inFrames ? size_t(std::ceil(inFrames / step)) : 0;
-    out.resize(outFrames * ch);
-    // The source position in 32.32 fixed point: off by under a hundredth of a frame after
-    // five minutes of sound, and no floating-point division or rounding per sample.
     const uint64_t stepFixed = (uint64_t(rate) << 32) / uint64_t(AudioClip::RATE);
-    uint64_t pos = 0;
-    for (size_t o = 0; o < outFrames; ++o, pos += stepFixed) {
+    uint64_t pos = SourcePos(o0, rate);
+    for (size_t o = o0; o < o1; ++o, pos += stepFixed) {
         const size_t i0 = std::min(size_t(pos >> 32), inFrames - 1);
         const size_t i1 = std::min(i0 + 1, inFrames - 1);
         const float t = float(uint32_t(pos)) * (1.f / 4294967296.f);
         for (int c = 0; c < ch; ++c) {
             const float a = sample(i0 * ch + c), b = sample(i1 * ch + c);
-            out[o * ch + c] = ToStored(a + (b - a) * t);
+            *out++ = ToStored(a + (b - a) * t);
         }
     }
 }
@@ -115,72 +134,212 @@ float ReadSample(const unsigned char* p, const Format& f) {
     }
 }
 
-const bool registered = [] {
-    Resources::RegisterLoader<AudioClip>({".wav"}, [](const AssetSource& s) -> std::shared_ptr<AudioClip> {
-        std::string error;
-        const size_t slash = s.path.find_last_of('/');
-        auto clip =
-            AudioClip::DecodeWav(s.bytes, slash == std::string::npos ? s.path : s.path.substr(slash + 1), &error);
-        if (!clip) Log::Error("audio: refused \"" + s.file + "\": " + error);
-        return clip;
-    });
-    return true;
-}();
-
-} // namespace
-
-std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const unsigned char> bytes, std::string name,
-                                                std::string* error) {
-    auto fail = [&](std::string why) {
-        Fail(error, std::move(why));
-        return std::shared_ptr<AudioClip>();
-    };
-    if (bytes.size() > MAX_FILE_BYTES) return fail("file larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return fail("not a RIFF/WAVE file");
-
+/// Where a WAV file's samples lie, read from its header.
+struct Layout {
     Format fmt;
-    bool haveFmt = false;
-    const unsigned char* data = nullptr;
+    size_t dataOffset = 0;
     size_t dataSize = 0;
+    size_t inFrames = 0;
+};
+
+/// Walks the chunks of a WAV file of `fileSize` bytes; `read(pos, n, out)` reads n bytes at
+/// pos (false when it cannot).
+template <class Read>
+bool ReadLayout(size_t fileSize, Read read, Layout& layout, std::string* error) {
+    if (fileSize > AudioClip::MAX_FILE_BYTES)
+        return Fail(error, "file larger than " + std::to_string(AudioClip::MAX_FILE_BYTES >> 20) + " MiB");
+    unsigned char head[12];
+    if (fileSize < 12 || !read(0, 12, head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return Fail(error, "not a RIFF/WAVE file");
+
+    bool haveFmt = false, haveData = false;
     size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const unsigned char* chunk = bytes.data() + pos;
+    while (pos + 8 <= fileSize) {
+        unsigned char chunk[8];
+        if (!read(pos, 8, chunk)) return Fail(error, "could not read the file");
         const size_t size = U32(chunk + 4);
-        const size_t avail = bytes.size() - pos - 8;
+        const size_t avail = fileSize - pos - 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size > avail) return fail("format chunk runs past the end of the file");
-            if (!ReadFormat(chunk + 8, uint32_t(size), fmt, error)) return nullptr;
+            if (size > avail) return Fail(error, "format chunk runs past the end of the file");
+            unsigned char body[40];
+            const size_t n = std::min(size, sizeof body); // the format reads no further
+            if (!read(pos + 8, n, body)) return Fail(error, "could not read the file");
+            if (!ReadFormat(body, uint32_t(size), layout.fmt, error)) return false;
             haveFmt = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
-            if (!haveFmt) return fail("sample data before the format chunk");
+            if (!haveFmt) return Fail(error, "sample data before the format chunk");
             // Writers that stream often leave the size unpatched; take what is there.
-            data = chunk + 8;
-            dataSize = std::min(size, avail);
+            layout.dataOffset = pos + 8;
+            layout.dataSize = std::min(size, avail);
+            haveData = true;
             break;
         }
         if (size > avail) break;
         pos += 8 + size + (size & 1); // chunks are padded to even sizes
     }
-    if (!haveFmt) return fail("no format chunk");
-    if (!data) return fail("no sample data");
+    if (!haveFmt) return Fail(error, "no format chunk");
+    if (!haveData) return Fail(error, "no sample data");
 
-    const size_t inFrames = dataSize / fmt.blockAlign;
-    const double seconds = double(inFrames) / fmt.rate;
-    if (seconds > MAX_SECONDS) return fail("longer than " + std::to_string(int(MAX_SECONDS)) + " s");
+    layout.inFrames = layout.dataSize / layout.fmt.blockAlign;
+    const double seconds = double(layout.inFrames) / layout.fmt.rate;
+    if (seconds > AudioClip::MAX_SECONDS)
+        return Fail(error, "longer than " + std::to_string(int(AudioClip::MAX_SECONDS)) + " s");
+    return true;
+}
 
-    auto clip = std::make_shared<AudioClip>();
-    clip->name_ = std::move(name);
-    clip->channels_ = fmt.channels;
-    const size_t values = inFrames * fmt.channels;
+/// Stores output frames [o0, o1) from `data`, the source bytes from source frame `first` on.
+void ConvertFrom(const unsigned char* data, size_t first, const Layout& l, size_t o0, size_t o1, int16_t* out) {
+    const Format& fmt = l.fmt;
+    const size_t base = first * fmt.channels;
     const int bytesPer = fmt.bits / 8;
     if (fmt.tag == 1 && fmt.bits == 16) // the common case, without a per-sample format switch
-        Convert([data](size_t i) { return float(int16_t(U16(data + 2 * i))) * (1.f / 32768.f); }, values, fmt.channels,
-                fmt.rate, clip->samples_);
+        Convert([data, base](size_t i) { return float(int16_t(U16(data + 2 * (i - base)))) * (1.f / 32768.f); },
+                l.inFrames, fmt.channels, fmt.rate, o0, o1, out);
     else
-        Convert([&](size_t i) { return ReadSample(data + i * bytesPer, fmt); }, values, fmt.channels, fmt.rate,
-                clip->samples_);
+        Convert([&](size_t i) { return ReadSample(data + (i - base) * bytesPer, fmt); }, l.inFrames, fmt.channels,
+                fmt.rate, o0, o1, out);
+}
+
+/// Reads `n` bytes at `pos` of an open file.
+bool ReadFileAt(std::FILE* f, size_t pos, size_t n, unsigned char* out) {
+    return std::fseek(f, long(pos), SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+/// The size of an open file; SIZE_MAX when unknown.
+size_t FileSize(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return SIZE_MAX;
+    const long size = std::ftell(f);
+    return size < 0 ? SIZE_MAX : size_t(size);
+}
+
+constexpr int16_t SILENCE[2] = {0, 0};
+
+const bool registered = [] {
+    // Files of the asset folder come by path, so that a long one is streamed, not read whole.
+    Resources::RegisterLoader<AudioClip>(
+        {".wav"},
+        [](const AssetSource& s) -> std::shared_ptr<AudioClip> {
+            std::string error;
+            const size_t slash = s.path.find_last_of('/');
+            std::string name = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
+            std::shared_ptr<AudioClip> clip;
+            if (s.diskFile.empty()) {
+                clip = AudioClip::DecodeWav(s.bytes, std::move(name), &error);
+            } else if (auto stream = AudioClip::OpenWavStream(s.diskFile, name, &error)) {
+                const size_t decodedBytes = stream->frames() * size_t(stream->channels()) * sizeof(int16_t);
+                if (decodedBytes >= AudioClip::STREAM_MIN_BYTES) {
+                    clip = std::move(stream);
+                } else if (auto bytes = s.read(s.file)) {
+                    clip = AudioClip::DecodeWav(*bytes, std::move(name), &error);
+                } else {
+                    error = "could not read the file";
+                }
+            }
+            if (!clip) Log::Error("audio: refused \"" + s.file + "\": " + error);
+            return clip;
+        },
+        AssetBytes::OnDisk);
+    return true;
+}();
+
+} // namespace
+
+struct AudioClip::Stream {
+    struct Chunk {
+        size_t index = SIZE_MAX; // which STREAM_CHUNK_FRAMES frames it holds; SIZE_MAX: none
+        uint64_t used = 0;
+        std::vector<int16_t> samples;
+    };
+    std::string file;
+    Layout layout;
+    Chunk chunks[STREAM_CHUNKS];
+    Chunk* last = nullptr;
+    uint64_t uses = 0;
+    std::vector<unsigned char> bytes; // the source bytes of the chunk being decoded
+    bool failed = false;
+};
+
+AudioClip::AudioClip() = default;
+AudioClip::~AudioClip() = default;
+
+bool AudioClip::Failed() const { return stream_ && stream_->failed; }
+
+std::shared_ptr<AudioClip> AudioClip::DecodeWav(std::span<const unsigned char> bytes, std::string name,
+                                                std::string* error) {
+    Layout l;
+    auto read = [&](size_t pos, size_t n, unsigned char* out) {
+        std::memcpy(out, bytes.data() + pos, n);
+        return true;
+    };
+    if (!ReadLayout(bytes.size(), read, l, error)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->channels_ = l.fmt.channels;
+    clip->frames_ = OutFrames(l.inFrames, l.fmt.rate);
+    clip->samples_.resize(clip->frames_ * clip->channels_);
+    if (clip->frames_) ConvertFrom(bytes.data() + l.dataOffset, 0, l, 0, clip->frames_, clip->samples_.data());
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenWavStream(std::string file, std::string name, std::string* error) {
+    File f(std::fopen(file.c_str(), "rb"));
+    if (!f) {
+        Fail(error, "could not open the file");
+        return nullptr;
+    }
+    const size_t size = FileSize(f.get());
+    if (size == SIZE_MAX) {
+        Fail(error, "could not read the file");
+        return nullptr;
+    }
+    auto stream = std::make_unique<Stream>();
+    auto read = [&](size_t pos, size_t n, unsigned char* out) { return ReadFileAt(f.get(), pos, n, out); };
+    if (!ReadLayout(size, read, stream->layout, error)) return nullptr;
+    stream->file = std::move(file);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->channels_ = stream->layout.fmt.channels;
+    clip->frames_ = OutFrames(stream->layout.inFrames, stream->layout.fmt.rate);
+    clip->stream_ = std::move(stream);
+    return clip;
+}
+
+const int16_t* AudioClip::StreamFrame(size_t frame) {
+    Stream& st = *stream_;
+    if (st.failed) return SILENCE;
+    const size_t index = frame / STREAM_CHUNK_FRAMES;
+    Stream::Chunk* chunk = st.last && st.last->index == index ? st.last : nullptr;
+    for (size_t i = 0; !chunk && i < STREAM_CHUNKS; ++i)
+        if (st.chunks[i].index == index) chunk = &st.chunks[i];
+    if (!chunk) {
+        // Decode the chunk into the buffer used longest ago, from a fresh read of the file.
+        chunk = &st.chunks[0];
+        for (Stream::Chunk& c : st.chunks)
+            if (c.used < chunk->used) chunk = &c;
+        const Layout& l = st.layout;
+        const size_t o0 = index * STREAM_CHUNK_FRAMES, o1 = std::min(o0 + STREAM_CHUNK_FRAMES, frames_);
+        const auto [first, last] = SourceSpan(o0, o1, l.inFrames, l.fmt.rate);
+        st.bytes.resize((last - first + 1) * l.fmt.blockAlign);
+        File f(std::fopen(st.file.c_str(), "rb"));
+        if (!f || !ReadFileAt(f.get(), l.dataOffset + first * l.fmt.blockAlign, st.bytes.size(), st.bytes.data())) {
+            st.failed = true;
+            Log::Error("audio: \"" + name_ + "\" stops: its file " +
+                       (f ? std::string("was cut short") : std::string("is gone")));
+            return SILENCE;
+        }
+        chunk->samples.resize((o1 - o0) * channels_);
+        ConvertFrom(st.bytes.data(), first, l, o0, o1, chunk->samples.data());
+        chunk->index = index;
+    }
+    chunk->used = ++st.uses;
+    st.last = chunk;
+    return &chunk->samples[(frame - index * STREAM_CHUNK_FRAMES) * channels_];
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples) {
@@ -190,6 +349,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     const size_t count = samples.size() - samples.size() % clip->channels_;
     clip->samples_.resize(count);
     for (size_t i = 0; i < count; ++i) clip->samples_[i] = ToStored(samples[i]);
+    clip->frames_ = count / clip->channels_;
     return clip;
 }
 

@@ -4,8 +4,16 @@
 // WAV files are decoded once (PCM 8/16/24/32-bit integer, 32/64-bit float, plain or
 // extensible format; mono or stereo; any rate from 1 kHz to 384 kHz) and converted to
 // AudioClip::RATE. Files larger than MAX_FILE_BYTES or longer than MAX_SECONDS are refused.
-// Samples are kept as 16-bit integers (the game's cues are 16-bit files): the 72 s of
-// background music take 7 MB so, against 14 MB as floats.
+// Samples are kept as 16-bit integers (the game's cues are 16-bit files).
+//
+// Long sounds are streamed: a WAV file of the asset folder whose samples would take
+// STREAM_MIN_BYTES or more at the mixer's rate (the background music: 7 MB) is not decoded
+// when loaded. Only its header is read; the mixer decodes it as it plays, STREAM_CHUNK_FRAMES
+// at a time into one of STREAM_CHUNKS buffers, with the very conversion a whole decode uses,
+// so a streamed clip mixes to the same samples. The file is opened again for each chunk: one
+// that went away or was cut short ends the clip (Failed(), one log line), and the mixer stops
+// its sources. Streaming happens on the thread that mixes (the main thread); several sources
+// playing one streamed clip at different places read the file more often, but still right.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,25 +40,53 @@ public:
     /// A clip from samples already at RATE (interleaved when stereo), kept to 16 bits (see
     /// SAMPLE_SCALE); channels 1 or 2.
     static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, std::vector<float> samples);
+    /// Opens a WAV file to be streamed: checks its header and reads no samples. On failure
+    /// returns nullptr and puts the reason in `error`.
+    static std::shared_ptr<AudioClip> OpenWavStream(std::string file, std::string name, std::string* error = nullptr);
+
+    /// Decoded size, in bytes of samples at the mixer's rate, from which the resources store
+    /// streams a WAV file instead of decoding it.
+    static constexpr size_t STREAM_MIN_BYTES = 1u << 20;
+    /// Sample frames decoded at a time for a streamed clip (a third of a second).
+    static constexpr size_t STREAM_CHUNK_FRAMES = 16384;
+    /// Chunk buffers a streamed clip keeps: the one playing and the next across a seam.
+    static constexpr size_t STREAM_CHUNKS = 2;
+
+    AudioClip();
+    ~AudioClip();
 
     const std::string& Name() const { return name_; }
     int channels() const { return channels_; }
     /// Length in sample frames (one value per channel each).
-    size_t frames() const { return channels_ ? samples_.size() / channels_ : 0; }
+    size_t frames() const { return frames_; }
     /// Length in seconds.
     double length() const { return double(frames()) / RATE; }
-    /// Sample of channel `ch` at frame `frame`, -1 to just under 1; mono clips answer for
-    /// both channels.
-    float Sample(size_t frame, int ch) const {
-        return float(samples_[frame * channels_ + (channels_ == 2 ? ch : 0)]) * (1.f / SAMPLE_SCALE);
+    /// Sample of channel `ch` at frame `frame` (< frames()), -1 to just under 1; mono clips
+    /// answer for both channels. A streamed clip reads it as Frame does.
+    float Sample(size_t frame, int ch) { return float(Frame(frame)[channels_ == 2 ? ch : 0]) * (1.f / SAMPLE_SCALE); }
+    /// The stored samples of frame `frame` (< frames()), interleaved: a streamed clip decodes
+    /// its chunk if it is not in a buffer (reading the file), and answers silence once it
+    /// failed. Valid until the next call for a frame of another chunk but the last one.
+    const int16_t* Frame(size_t frame) {
+        if (!stream_) return &samples_[frame * channels_];
+        return StreamFrame(frame);
     }
-    /// The stored samples, interleaved (SAMPLE_SCALE is 1.0).
+    /// The stored samples, interleaved (SAMPLE_SCALE is 1.0); empty for a streamed clip.
     const std::vector<int16_t>& samples() const { return samples_; }
+    /// Read from its file as it plays.
+    bool Streamed() const { return stream_ != nullptr; }
+    /// A streamed clip whose file could no longer be read: it plays no more.
+    bool Failed() const;
 
 private:
+    struct Stream;
+    const int16_t* StreamFrame(size_t frame);
+
     std::string name_;
     int channels_ = 1;
+    size_t frames_ = 0;
     std::vector<int16_t> samples_;
+    std::unique_ptr<Stream> stream_;
 };
 
 } // namespace engine

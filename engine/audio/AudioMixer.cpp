@@ -79,7 +79,11 @@ void AudioMixer::Advance(const std::vector<AudioSource*>& sources, Vec3 listener
 }
 
 void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t frames, bool audible) {
-    const AudioClip& clip = *s.clip;
+    AudioClip& clip = *s.clip;
+    if (clip.Failed()) { // a streamed file that went away: stopped, as at its end
+        s.Stop();
+        return;
+    }
     const size_t len = clip.frames();
     const double step = std::clamp(double(s.pitch), 0.0, 3.0);
     double& pos = s.position();
@@ -107,6 +111,8 @@ void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t fram
     }
 
     const float inv = frames ? 1.f / float(frames) : 0.f;
+    const int right = clip.channels() == 2 ? 1 : 0; // mono answers for both sides
+    constexpr float scale = 1.f / AudioClip::SAMPLE_SCALE;
     for (size_t f = 0; f < frames; ++f) {
         const size_t i0 = size_t(pos);
         const float t = float(pos - double(i0));
@@ -115,8 +121,10 @@ void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t fram
         const float k = float(f) * inv;
         const float al = startL + (gl - startL) * k;
         const float ar = startR + (gr - startR) * k;
-        const float l0 = clip.Sample(i0, 0), l1 = clip.Sample(i1, 0);
-        const float r0 = clip.Sample(i0, 1), r1 = clip.Sample(i1, 1);
+        const int16_t* a = clip.Frame(i0);
+        const int16_t* b = clip.Frame(i1); // keeps `a` (see AudioClip::Frame)
+        const float l0 = float(a[0]) * scale, l1 = float(b[0]) * scale;
+        const float r0 = float(a[right]) * scale, r1 = float(b[right]) * scale;
         out[2 * f] += (l0 + (l1 - l0) * t) * al;
         out[2 * f + 1] += (r0 + (r1 - r0) * t) * ar;
         pos += step;
@@ -128,6 +136,7 @@ void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t fram
             pos -= double(len);
         }
     }
+    if (clip.Failed()) s.Stop();
 }
 
 } // namespace engine
