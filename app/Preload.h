@@ -9,8 +9,9 @@ class Engine;
 
 /// While a window opens (SDL's video and OpenGL start-up take about a tenth of a second on
 /// the main thread, before the engine and its background worker exist), a thread of its own
-/// puts what the first frame spends longest decoding into the resources store: the background
-/// music and the game screen's pictures (Images/Game, the 1080 × 1920 background among them).
+/// puts what the first frame spends longest decoding into the resources store: the game
+/// screen's pictures (Images/Game, the 1080 × 1920 background among them) and the background
+/// music, which is streamed, so only its file's header is read here.
 /// The thread is joined when this goes. No thread in builds without threads (the web's).
 class StartupPreload {
 public:
