@@ -20,6 +20,7 @@ add_custom_command(OUTPUT ${web_assets}.stamp
           ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/framework ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/app
   COMMAND ${CMAKE_COMMAND} -E touch ${web_assets}.stamp
   DEPENDS ${web_asset_inputs} ${CMAKE_CURRENT_LIST_DIR}/web_assets.py
+          ${CMAKE_SOURCE_DIR}/tools/fontsubset/fontsubset.py
   COMMENT "web: asset folder with cut-down fonts" VERBATIM)
 add_custom_target(facefall_web_assets DEPENDS ${web_assets}.stamp)
 add_dependencies(facefall facefall_web_assets)

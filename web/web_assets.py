@@ -16,19 +16,10 @@ import shutil
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "fontsubset"))
+from fontsubset import characters  # noqa: E402 (the asset build's own choice of characters)
+
 FONT_EXTENSIONS = (".ttf", ".otf", ".ttc")
-TEXT_EXTENSIONS = (".json", ".csv", ".txt", ".cpp", ".h")
-
-
-def characters(roots):
-    chars = set(chr(c) for c in range(0x20, 0x7F))
-    for root in roots:
-        for folder, _, files in os.walk(root):
-            for name in files:
-                if name.endswith(TEXT_EXTENSIONS):
-                    with open(os.path.join(folder, name), encoding="utf-8", errors="ignore") as f:
-                        chars.update(c for c in f.read() if c.isprintable())
-    return "".join(sorted(chars))
 
 
 def left_behind(folder, names):
