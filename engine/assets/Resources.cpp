@@ -273,6 +273,7 @@ std::optional<AssetSource> SourceFor(const std::string& root, const std::string&
         src.bytes = std::move(*read);
     }
     src.read = [root](const std::string& rel) { return ReadRelative(root, rel, false); };
+    src.reread = [=] { return SourceFor(root, path, file, extension, bytes); };
     return src;
 }
 } // namespace

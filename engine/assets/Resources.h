@@ -32,6 +32,10 @@ struct AssetSource {
     std::string diskFile;
     /// Reads another file relative to the root (safety rules apply); nullopt if missing.
     std::function<std::optional<std::vector<unsigned char>>(const std::string& file)> read;
+    /// The same source read again from the asset folder, for loaders that let go of what they
+    /// decoded and may need it back (a picture's pixels); nullopt when the file is gone. Empty
+    /// when the bytes came from elsewhere (an asset bundle).
+    std::function<std::optional<AssetSource>()> reread;
 };
 
 /// How the store hands a file of the asset folder to a loader: its bytes, or only its checked

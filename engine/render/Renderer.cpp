@@ -2,6 +2,7 @@
 
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
+#include "engine/render/ImagePixels.h"
 
 #include <SDL_image.h>
 
@@ -90,6 +91,7 @@ void Renderer::BeginFrame(Color clear) {
     frame_.box = box_;
     scale_ = box_.w > 0 ? float(box_.w) / float(width_) : 1.f;
     scaleY_ = box_.h > 0 ? float(box_.h) / float(height_) : 1.f;
+    ++framesBegun_;
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
         std::erase_if(textures_, [](const auto& kv) { return kv.second.image.expired(); });
@@ -122,6 +124,15 @@ constexpr int BASE_STABLE_FRAMES = 30;
 /// llvmpipe about half what drawing a picture's pixel does, so the rectangles' copies from
 /// the base and the kept picture's copy to the window would cost more.
 constexpr double BASE_DIRECT_SHARE = 1.5;
+/// Frames recorded without reading an image's own pixels after which they are let go, where
+/// they can be decoded again: none, since once a frame is recorded what is drawn from them is
+/// in textures, and the first half-size copy made from them makes every smaller one. So a
+/// large picture goes in the frame that first draws it, before the rest of the game loads.
+constexpr long long ORIGINAL_KEPT_FRAMES = 0;
+/// Frames recorded without reading an image's half-size copies after which they are let go:
+/// long enough that a picture shown growing or shrinking, which needs another level every few
+/// frames, finds them.
+constexpr long long COPIES_KEPT_FRAMES = 10;
 /// Halvings at most (a sixteenth of the size).
 constexpr int MAX_LEVEL = 4;
 /// A picture's outline is drawn in place of its rectangle when it covers at most this share
@@ -129,46 +140,109 @@ constexpr int MAX_LEVEL = 4;
 constexpr float OUTLINE_MAX_SHARE = 0.92f;
 } // namespace
 
-Renderer::Level* Renderer::LevelFor(const ImagePtr& image, int level) {
+Renderer::CachedTexture& Renderer::EntryFor(const ImagePtr& image) {
     auto it = textures_.find(image.get());
     if (it != textures_.end() && (it->second.image.expired() || it->second.image.lock() != image)) {
         textures_.erase(it); // an old image at the same address
         it = textures_.end();
     }
-    if (it == textures_.end()) it = textures_.emplace(image.get(), CachedTexture{image, {}, false}).first;
-    CachedTexture& entry = it->second;
-    while (int(entry.levels.size()) <= level && !entry.failed) {
-        Level next;
-        if (!entry.levels.empty()) {
-            const Level& last = entry.levels.back();
-            if (last.slot.w < 2 && last.slot.h < 2) break;
-            next.image = HalveImage(last.image ? *last.image : *image);
-        }
-        SDL_Surface* pixels = entry.levels.empty() ? image.get() : next.image.get();
-        SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
-        if (!t) {
-            Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
-            entry.failed = true;
-            break;
-        }
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        next.texture = Texture(t);
-        next.slot = {t, nextTextureId_++, IsOpaque(pixels), pixels->w, pixels->h};
-        entry.levels.push_back(std::move(next));
-    }
-    if (entry.levels.empty()) return nullptr;
-    return &entry.levels[std::min(size_t(level), entry.levels.size() - 1)];
+    if (it == textures_.end()) it = textures_.emplace(image.get(), CachedTexture{image, {}}).first;
+    return it->second;
 }
 
-const Renderer::RegionFacts& Renderer::FactsFor(Level& level, const SDL_Surface& pixels, const SDL_Rect& r) {
+int Renderer::LevelFor(CachedTexture& entry, const ImagePtr& image, int level) {
+    // Once its own pixels are read for a smaller level, every smaller level is made from them
+    // at once, so that later sizes do not decode the picture again.
+    const int wanted = int(entry.levels.size()) <= level && level > 0 ? MAX_LEVEL : level;
+    while (int(entry.levels.size()) <= wanted && !entry.failed) {
+        Level next;
+        if (!entry.levels.empty()) {
+            const TextureSlot& last = entry.levels.back().slot;
+            if (last.w < 2 && last.h < 2) break;
+            const SDL_Surface* from = PixelsOf(entry, image, int(entry.levels.size()) - 1);
+            if (!from) return -1;
+            next.copy = HalveImage(*from);
+            if (!next.copy) {
+                Log::Error(std::string("render: cannot make a half-size copy: ") + SDL_GetError());
+                entry.failed = true;
+                break;
+            }
+        } else if (!PixelsOf(entry, image, 0)) {
+            return -1;
+        }
+        const SDL_Surface& pixels = next.copy ? *next.copy : *image;
+        next.slot = {nullptr, 0, IsOpaque(&pixels), pixels.w, pixels.h};
+        entry.levels.push_back(std::move(next));
+    }
+    return std::min(level, int(entry.levels.size()) - 1);
+}
+
+const SDL_Surface* Renderer::PixelsOf(CachedTexture& entry, const ImagePtr& image, int level) {
+    if (level == 0) {
+        entry.originalRead = framesBegun_;
+        return RestorePixels(image) ? image.get() : nullptr;
+    }
+    entry.copiesRead = framesBegun_;
+    Level& l = entry.levels[size_t(level)];
+    if (!l.copy) {
+        const SDL_Surface* from = PixelsOf(entry, image, level - 1);
+        l.copy = from ? HalveImage(*from) : nullptr;
+    }
+    return l.copy.get();
+}
+
+const Renderer::TextureSlot* Renderer::TextureOf(CachedTexture& entry, const ImagePtr& image, int level) {
+    TextureSlot& slot = entry.levels[size_t(level)].slot;
+    if (slot.texture) return &slot;
+    if (entry.failed) return nullptr;
+    const SDL_Surface* pixels = PixelsOf(entry, image, level);
+    SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(pixels)) : nullptr;
+    if (!t) {
+        if (pixels) Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
+        entry.failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    entry.levels[size_t(level)].texture = Texture(t);
+    slot.texture = t;
+    slot.id = nextTextureId_++;
+    return &slot;
+}
+
+void Renderer::LetGoOfPixels() {
+    for (auto& [key, entry] : textures_) {
+        if (entry.originalRead >= 0 && framesBegun_ - entry.originalRead >= ORIGINAL_KEPT_FRAMES) {
+            if (ImagePtr image = entry.image.lock()) ReleasePixels(image);
+            entry.originalRead = -1;
+        }
+        if (entry.copiesRead >= 0 && framesBegun_ - entry.copiesRead >= COPIES_KEPT_FRAMES) {
+            for (Level& l : entry.levels) l.copy.reset();
+            entry.copiesRead = -1;
+        }
+    }
+}
+
+long long Renderer::textureBytes() const {
+    long long bytes = 0;
+    for (const auto& [key, entry] : textures_)
+        for (const Level& l : entry.levels)
+            if (l.slot.texture) bytes += 4LL * l.slot.w * l.slot.h;
+    return bytes;
+}
+
+const Renderer::RegionFacts* Renderer::FactsFor(CachedTexture& entry, const ImagePtr& image, int level,
+                                                const SDL_Rect& r) {
     const uint64_t key = (uint64_t(uint16_t(r.x)) << 48) | (uint64_t(uint16_t(r.y)) << 32) |
                          (uint64_t(uint16_t(r.w)) << 16) | uint64_t(uint16_t(r.h));
-    auto it = level.regions.find(key);
-    if (it != level.regions.end()) return it->second;
+    auto& regions = entry.levels[size_t(level)].regions;
+    auto it = regions.find(key);
+    if (it != regions.end()) return &it->second;
+    const SDL_Surface* pixels = PixelsOf(entry, image, level);
+    if (!pixels) return nullptr;
     RegionFacts facts;
-    facts.outline = VisibleOutline(pixels, r);
-    if (facts.outline) facts.uniform = UniformColor(pixels, r);
-    return level.regions.emplace(key, facts).first->second;
+    facts.outline = VisibleOutline(*pixels, r);
+    if (facts.outline) facts.uniform = UniformColor(*pixels, r);
+    return &regions.emplace(key, facts).first->second;
 }
 
 void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend) {
@@ -199,7 +273,7 @@ bool Renderer::CoversOutput(const SDL_FPoint* p) const {
 void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color) {
     if (color.a <= 0) return;
     SDL_Color c = ToSdlColor(color);
-    const Level* level = nullptr;
+    const TextureSlot* slot = nullptr; // none: the plain colour
     const Outline* outline = nullptr;
     std::array<SDL_FPoint, 8> fan{}; // the outline's corners as fractions of the quad
     const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
@@ -212,42 +286,43 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
             texX /= 2, texY /= 2;
             ++k;
         }
-        Level* l = LevelFor(image, k);
-        if (!l) return;
-        const SDL_Surface& pixels = l->image ? *l->image : *image;
-        const float u0 = std::min(uv.x, uv.x + uv.width) * float(pixels.w);
-        const float u1 = std::max(uv.x, uv.x + uv.width) * float(pixels.w);
-        const float v0 = std::min(uv.y, uv.y + uv.height) * float(pixels.h);
-        const float v1 = std::max(uv.y, uv.y + uv.height) * float(pixels.h);
-        const int x0 = std::clamp(ToIntClamped(std::floor(u0)), 0, pixels.w);
-        const int y0 = std::clamp(ToIntClamped(std::floor(v0)), 0, pixels.h);
-        const int x1 = std::clamp(ToIntClamped(std::ceil(u1)), x0, pixels.w);
-        const int y1 = std::clamp(ToIntClamped(std::ceil(v1)), y0, pixels.h);
+        CachedTexture& entry = EntryFor(image);
+        k = LevelFor(entry, image, k);
+        if (k < 0) return;
+        const int pw = entry.levels[size_t(k)].slot.w, ph = entry.levels[size_t(k)].slot.h;
+        const float u0 = std::min(uv.x, uv.x + uv.width) * float(pw);
+        const float u1 = std::max(uv.x, uv.x + uv.width) * float(pw);
+        const float v0 = std::min(uv.y, uv.y + uv.height) * float(ph);
+        const float v1 = std::max(uv.y, uv.y + uv.height) * float(ph);
+        const int x0 = std::clamp(ToIntClamped(std::floor(u0)), 0, pw);
+        const int y0 = std::clamp(ToIntClamped(std::floor(v0)), 0, ph);
+        const int x1 = std::clamp(ToIntClamped(std::ceil(u1)), x0, pw);
+        const int y1 = std::clamp(ToIntClamped(std::ceil(v1)), y0, ph);
         const SDL_Rect texels{x0, y0, x1 - x0, y1 - y0};
-        const RegionFacts& facts = FactsFor(*l, pixels, texels);
-        if (!facts.outline) return; // every texel it reaches is transparent
-        if (facts.uniform) {
+        const RegionFacts* facts = FactsFor(entry, image, k, texels);
+        if (!facts || !facts->outline) return; // no pixels, or every texel it reaches is transparent
+        if (facts->uniform) {
             // One colour: drawn untextured, which a software rasteriser fills much faster.
-            const SDL_Color t = *facts.uniform;
+            const SDL_Color t = *facts->uniform;
             auto mul = [](Uint8 a, Uint8 b) { return Uint8((unsigned(a) * b + 127) / 255); };
             c = {mul(c.r, t.r), mul(c.g, t.g), mul(c.b, t.b), mul(c.a, t.a)};
             if (c.a == 0) return;
         } else {
-            level = l;
+            slot = TextureOf(entry, image, k);
+            if (!slot) return;
             // SDL's software renderer draws turned triangles less exactly than rectangles.
-            if (accelerated_ && facts.outline->share <= OUTLINE_MAX_SHARE) outline = &*facts.outline;
+            if (accelerated_ && facts->outline->share <= OUTLINE_MAX_SHARE) outline = &*facts->outline;
         }
         if (outline) {
             // Outline corners are fractions of the texel rectangle.
             for (size_t i = 0; i < 8; ++i) {
-                const float u = (float(texels.x) + outline->corners[i].x * float(texels.w)) / float(pixels.w);
-                const float v = (float(texels.y) + outline->corners[i].y * float(texels.h)) / float(pixels.h);
+                const float u = (float(texels.x) + outline->corners[i].x * float(texels.w)) / float(pw);
+                const float v = (float(texels.y) + outline->corners[i].y * float(texels.h)) / float(ph);
                 fan[i] = {uv.width != 0 ? std::clamp((u - uv.x) / uv.width, 0.f, 1.f) : 0.f,
                           uv.height != 0 ? std::clamp((v - uv.y) / uv.height, 0.f, 1.f) : 0.f};
             }
         }
     }
-    const TextureSlot* slot = level ? &level->slot : nullptr;
     // SDL's software renderer overflows on large textured triangles (a full-screen picture
     // crashes it): draw those as a grid of small tiles.
     int nx = 1, ny = 1;
@@ -313,9 +388,12 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {
     if (count <= 0 || indexCount <= 0) return;
-    const Level* level = image ? LevelFor(image, 0) : nullptr;
-    if (image && !level) return;
-    const TextureSlot* slot = level ? &level->slot : nullptr;
+    const TextureSlot* slot = nullptr;
+    if (image) {
+        CachedTexture& entry = EntryFor(image);
+        slot = LevelFor(entry, image, 0) == 0 ? TextureOf(entry, image, 0) : nullptr;
+        if (!slot) return;
+    }
     Open(slot, SDL_BLENDMODE_BLEND);
     const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     for (int i = 0; i < count; ++i)
@@ -469,6 +547,7 @@ void Renderer::KeepBase(int same) {
 }
 
 bool Renderer::EndFrame() {
+    LetGoOfPixels(); // the frame's textures and facts are made: drawing it reads no pixels
     FrameDamage damage;
     if (invalid_)
         damage.full = true;

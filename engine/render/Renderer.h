@@ -22,10 +22,17 @@
 // picture covering the whole output is not cleared first.
 //
 // Fewer and cheaper pixels (engine/render/ImageRegion.h): a picture shown at half its size
-// or less is drawn from a half-size copy (made once per level, when first needed), a region
-// of one colour is drawn untextured, one whose every reachable texel is transparent is not
-// drawn, and on an accelerated renderer only the eight-sided outline around a picture's
+// or less is drawn from a half-size copy (made with every smaller one when first needed), a
+// region of one colour is drawn untextured, one whose every reachable texel is transparent is
+// not drawn, and on an accelerated renderer only the eight-sided outline around a picture's
 // visible pixels is filled, not its whole rectangle.
+//
+// Less memory: a texture is made only for a level that is drawn (a window showing the
+// background at half size holds no full-size texture of it), and once a frame is recorded
+// the pixels it read are let go: the pictures' own where they can be decoded again
+// (engine/render/ImagePixels.h: those of the asset folder), the half-size copies once they
+// went unread for a few frames. A later frame that needs them (a new level or region) makes
+// them again.
 
 #include "engine/core/Math.h"
 #include "engine/render/ImageRegion.h"
@@ -106,6 +113,8 @@ public:
     int drawCalls() const { return drawCalls_; }
     /// Window: how many draws at the start of the frame the base picture holds (0: none).
     int baseDraws() const { return baseDraws_; }
+    /// Bytes of the pictures' textures this renderer holds (four a texel; tests, benchmarks).
+    long long textureBytes() const;
     /// Frames sent so far (EndFrame returned true).
     long long framesSent() const { return framesSent_; }
     /// The frame sent last, as recorded (benchmarks replay it through bare SDL).
@@ -114,8 +123,9 @@ public:
 private:
     Renderer() = default;
 
-    /// The renderer's texture for an image, made on first use and kept while the image lives;
-    /// `level` k is a copy of 1/2^k the size (HalveImage), made when first drawn.
+    /// The renderer's texture of one level of an image: level k is a copy of 1/2^k the size
+    /// (HalveImage). Size and opacity are known from when the level is first needed; the
+    /// texture is made when the level is first drawn textured.
     struct TextureSlot {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0; // never reused, unlike texture addresses
@@ -128,13 +138,27 @@ private:
         std::optional<Outline> outline; // none: nothing visible
     };
     struct Level {
-        ImagePtr image; // the copy (level 0: none, the image itself)
+        ImagePtr copy; // level k > 0: the half-size copy of level k − 1, while its pixels are read
         Texture texture;
         TextureSlot slot;
         std::unordered_map<uint64_t, RegionFacts> regions;
     };
-    Level* LevelFor(const ImagePtr& image, int level);
-    const RegionFacts& FactsFor(Level& level, const SDL_Surface& pixels, const SDL_Rect& texels);
+    struct CachedTexture;
+    /// The cache entry of an image, made on first use and kept while the image lives.
+    CachedTexture& EntryFor(const ImagePtr& image);
+    /// Makes the levels up to `level` known; the level to draw (fewer for tiny images), -1
+    /// when there is none.
+    int LevelFor(CachedTexture& entry, const ImagePtr& image, int level);
+    /// A level's pixels, made again (or decoded again, ImagePixels.h) when they were let go;
+    /// nullptr when they cannot be had.
+    const SDL_Surface* PixelsOf(CachedTexture& entry, const ImagePtr& image, int level);
+    /// A level's texture, made on first use; nullptr when SDL cannot make it.
+    const TextureSlot* TextureOf(CachedTexture& entry, const ImagePtr& image, int level);
+    /// Lets go of the pixels nothing read for a while: images' own where they can be decoded
+    /// again (ORIGINAL_KEPT_FRAMES), half-size copies (COPIES_KEPT_FRAMES).
+    void LetGoOfPixels();
+    /// nullptr when the pixels it needs cannot be had.
+    const RegionFacts* FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& texels);
     void Open(const TextureSlot* slot, SDL_BlendMode blend);
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
@@ -172,11 +196,15 @@ private:
     struct CachedTexture {
         std::weak_ptr<SDL_Surface> image;
         std::vector<Level> levels;
-        bool failed = false; // SDL could not make a texture of the next level: none is tried again
+        bool failed = false; // SDL could not make a texture or copy of it: none is tried again
+        // The frames that last read the image's own pixels and its half-size copies; -1 once
+        // they were let go.
+        long long originalRead = -1, copiesRead = -1;
     };
     std::unordered_map<const SDL_Surface*, CachedTexture> textures_;
     uint64_t nextTextureId_ = 1;
     int framesSinceSweep_ = 0;
+    long long framesBegun_ = 0;
 
     RecordedFrame frame_; // being recorded
     RecordedFrame sent_;  // sent last

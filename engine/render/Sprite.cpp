@@ -1,6 +1,7 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ImagePixels.h"
 #include "engine/render/SvgCheck.h"
 
 #if defined(__has_feature)
@@ -24,23 +25,14 @@
 
 namespace engine {
 
-ImagePtr MakeImage(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* rgba = surface;
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!rgba) return nullptr;
-    }
-    return ImagePtr(rgba, SDL_FreeSurface);
-}
+ImagePtr MakeImage(SDL_Surface* surface) { return MakeReloadableImage(surface, {}, {}); }
 
 ImagePtr MakeSolidImage(int w, int h, Color c) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(c.r), byte(c.g), byte(c.b), byte(c.a)));
-    return ImagePtr(s, SDL_FreeSurface);
+    return MakeImage(s);
 }
 
 namespace {
@@ -135,7 +127,8 @@ std::shared_ptr<Sprite> Sprite::FromImage(ImagePtr image, const SpriteMeta& meta
 }
 
 std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, const std::string& extension,
-                                       const SpriteMeta& meta, const std::string& name) {
+                                       const SpriteMeta& meta, const std::string& name,
+                                       std::function<ImagePtr()> again) {
     if (bytes.empty()) {
         Log::Error("sprite: empty file " + name);
         return nullptr;
@@ -191,7 +184,7 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, 
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    ImagePtr image = MakeImage(surface);
+    ImagePtr image = MakeReloadableImage(surface, std::move(again), name);
     if (!image) {
         Log::Error("sprite: cannot convert " + name);
         return nullptr;

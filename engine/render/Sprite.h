@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,11 @@ public:
     /// Decodes PNG or SVG bytes (told apart by their content; `extension` ".svg" takes them as
     /// SVG). Refuses other formats, an SVG that CheckSvg refuses, and images above
     /// MAX_IMAGE_SIZE on either side. nullptr and one log line naming `name` on failure.
+    /// With `again` (which decodes the same picture again) the renderer may let go of the
+    /// image's pixels once it has what it needs (engine/render/ImagePixels.h).
     static std::shared_ptr<Sprite> Decode(const std::vector<unsigned char>& bytes, const std::string& extension,
-                                          const SpriteMeta& meta, const std::string& name);
+                                          const SpriteMeta& meta, const std::string& name,
+                                          std::function<ImagePtr()> again = {});
 
     const ImagePtr& image() const { return image_; }
     /// Region in image pixels (origin top-left).

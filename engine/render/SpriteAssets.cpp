@@ -37,6 +37,19 @@ bool PngHeaderSize(const std::vector<unsigned char>& b, int& w, int& h) {
     return true;
 }
 
+/// Decodes a picture of the asset folder again, once the renderer let go of its pixels;
+/// nothing for pictures from elsewhere.
+std::function<ImagePtr()> DecodeAgain(const AssetSource& source) {
+    if (!source.reread) return {};
+    return [reread = source.reread]() -> ImagePtr {
+        std::optional<AssetSource> again = reread();
+        if (!again) return nullptr;
+        again->reread = nullptr; // only its pixels are kept
+        std::shared_ptr<Sprite> sprite = LoadSpriteAsset(*again);
+        return sprite ? sprite->image() : nullptr;
+    };
+}
+
 /// A PNG with no sidecar of its own beside an SVG that has one is that SVG drawn at build
 /// time: it stands in for the SVG when it has the size the SVG's sidecar asks for, and the
 /// SVG is drawn instead when it has another size or cannot be decoded.
@@ -50,7 +63,7 @@ std::shared_ptr<Sprite> LoadRaster(const AssetSource& source, const std::string&
         Log::Debug("sprite: " + source.file + " is " + std::to_string(pw) + "x" + std::to_string(ph) + ", not the " +
                    std::to_string(w) + "x" + std::to_string(h) + " its sidecar asks for; drawing " + svgFile);
     } else {
-        sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file);
+        sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file, DecodeAgain(source));
         if (!sprite) Log::Warning("sprite: drawing " + svgFile + " in place of its unreadable raster " + source.file);
     }
     if (!sprite) {
@@ -59,7 +72,7 @@ std::shared_ptr<Sprite> LoadRaster(const AssetSource& source, const std::string&
             Log::Error("sprite: " + svgFile + " cannot be read");
             return nullptr;
         }
-        sprite = Sprite::Decode(*svg, ".svg", meta, svgFile);
+        sprite = Sprite::Decode(*svg, ".svg", meta, svgFile, DecodeAgain(source));
     }
     if (sprite) sprite->name = source.path;
     return sprite;
@@ -78,7 +91,7 @@ std::shared_ptr<Sprite> LoadSpriteAsset(const AssetSource& source) {
         if (svgSidecar == Sidecar::Read && meta.size) return LoadRaster(source, svgFile, meta);
         meta = SpriteMeta{};
     }
-    auto sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file);
+    auto sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file, DecodeAgain(source));
     if (sprite) sprite->name = source.path;
     return sprite;
 }

@@ -1,0 +1,28 @@
+#pragma once
+// Images whose pixels can be let go once the renderer has what it needs from them (its
+// textures, the facts of ImageRegion.h) and had again on the rare later need (a window made
+// larger draws a level it never drew, a second renderer uploads it): a picture of the asset
+// folder is decoded again from its file. Size and format stay meanwhile, so what reads only
+// those (sprites, atlases, layout) never notices. Main thread only, like drawing.
+
+#include "engine/render/Sprite.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+/// Decodes an image again, at the same size and format; nullptr when it cannot.
+using PixelSource = std::function<ImagePtr()>;
+
+/// Takes ownership of `surface` as MakeImage does; its pixels can be let go and had again
+/// from `source` (an empty source makes a plain image). `name` says which picture in log lines.
+ImagePtr MakeReloadableImage(SDL_Surface* surface, PixelSource source, std::string name);
+/// Lets go of the pixels of an image made with a source: `pixels` reads null until
+/// RestorePixels. False (and nothing changes) for other images.
+bool ReleasePixels(const ImagePtr& image);
+/// Makes sure the image holds its pixels, decoding them again when they were let go. False
+/// (and one log line per image) when its source fails or gives another size or format.
+bool RestorePixels(const ImagePtr& image);
+
+} // namespace engine
