@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SaveFile.h"
 #include "engine/platform/DeviceScreen.h"
+#include "engine/platform/GlDriverPreload.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "game/GameState.h"
@@ -139,26 +140,36 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     return ok ? 0 : 1;
 }
 
-/// Whether a desktop display is there to open a window on (SDL would otherwise fall back
+/// Whether a desktop display is named to open a window on (SDL would otherwise fall back
 /// to drivers without a screen, or to the console, and run unseen).
-bool HaveDisplay() {
+bool DisplayNamed() {
 #if defined(__linux__) || defined(__FreeBSD__)
     const char* x = SDL_getenv("DISPLAY");
     const char* wl = SDL_getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wl || !*wl)) return false;
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    return true;
+}
+
+/// Starts SDL's video; false unless it runs on a display with a screen.
+bool HaveDisplay() {
+    std::string error;
+    if (!engine::Window::StartVideo(error)) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+int NoDisplay() {
+    std::fprintf(stderr, "facefall: no display available; run with --headless\n");
+    return 2;
+}
+
 int RunWindow(const AppOptions& o) {
-    const StartupPreload preload; // decodes the first frame's heaviest assets while the window opens
-    if (!HaveDisplay()) {
-        std::fprintf(stderr, "facefall: no display available; run with --headless\n");
-        return 2;
-    }
+    if (!DisplayNamed()) return NoDisplay();
+    const engine::GlDriverPreload gl; // loads the OpenGL driver while SDL's video starts
+    const StartupPreload preload;     // decodes the first frame's heaviest assets while the window opens
+    if (!HaveDisplay()) return NoDisplay();
     std::string error;
     // Half the framebuffer, like a phone on a desktop screen.
     auto window =

@@ -23,6 +23,9 @@ namespace engine {
 
 class Window {
 public:
+    /// Starts SDL's video unless it runs, with the window's SDL hints set first (it reads
+    /// some as it starts); false with SDL's reason in `error`. Open() calls it.
+    static bool StartVideo(std::string& error);
     /// Opens a window of windowW × windowH points drawing a framebufferW × framebufferH
     /// framebuffer. nullptr with the reason in `error` when it cannot.
     static std::unique_ptr<Window> Open(const std::string& title, int windowW, int windowH, int framebufferW,

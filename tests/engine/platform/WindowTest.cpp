@@ -1,7 +1,8 @@
 // The window on SDL's offscreen video driver with the software renderer: what is drawn
 // and where a click lands agree in every window shape, also in the frame right after a
 // resize; a frame that shows nothing new is neither drawn nor presented again; one drawn
-// in parts (changed rectangles, a copy of its still draws) looks like one drawn whole.
+// in parts (changed rectangles, a copy of its still draws) looks like one drawn whole; the
+// screen saver stays allowed.
 #include "support/Harness.h"
 
 #include "engine/platform/Window.h"
@@ -201,4 +202,10 @@ TEST_F(WindowFixture, AFrameDrawnOverACopyOfItsStillPartsLooksLikeOneDrawnWhole)
     int differing = 0;
     for (size_t i = 0; i < drawn.size(); ++i) differing += std::abs(int(copied[i]) - int(drawn[i])) > 2;
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WindowFixture, LeavesTheScreenSaverOn) {
+    // SDL turns it off as its video starts unless told before: a window that only shows a
+    // game waiting for a move lets the desktop lock or blank as usual.
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
