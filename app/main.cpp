@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "app/StartScene.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioDeviceAhead.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FileWrite.h"
@@ -170,10 +171,12 @@ int RunWindow(const AppOptions& o) {
     const engine::GlDriverPreload gl; // loads the OpenGL driver while SDL's video starts
     const StartupPreload preload;     // decodes the first frame's heaviest assets while the window opens
     if (!HaveDisplay()) return NoDisplay();
+    engine::AudioDeviceAhead sound; // opens the sound device while the window opens
     std::string error;
     // Half the framebuffer, like a phone on a desktop screen.
     auto window =
         engine::Window::Open("Facefall", std::max(1, o.width / 2), std::max(1, o.height / 2), o.width, o.height, error);
+    sound.Wait();
     if (!window) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());
         return 2;

@@ -9,7 +9,7 @@
 
 namespace engine {
 namespace {
-// Main thread only, like the audio device it serves.
+// One thread at a time, like the audio device open it serves.
 std::vector<std::string> gLines;
 
 #ifdef FACEFALL_HAVE_ALSA

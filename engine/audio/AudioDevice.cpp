@@ -2,6 +2,7 @@
 
 #include "engine/audio/AlsaMessages.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDeviceAhead.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
@@ -10,7 +11,8 @@
 
 namespace engine {
 namespace {
-// The audio subsystem that a failed open left running (main thread only, like the device).
+// The audio subsystem that a failed open left running (one thread at a time, like SDL's
+// audio start: the main thread, or the one of an open ahead before the main thread takes it).
 bool gKeptAfterFailure = false;
 } // namespace
 
@@ -24,6 +26,11 @@ size_t SilentAudioDevice::FramesWanted(double seconds) {
 }
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
+    if (auto opened = AudioDeviceAhead::Take(error)) return std::move(*opened);
+    return OpenHere(error);
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenHere(std::string* error) {
     // ALSA prints a screenful of errors of its own on a machine without a sound card before
     // SDL gives up; the caller says once that it plays silently, and ALSA's own account
     // becomes information lines (shown with --verbose).

@@ -35,7 +35,9 @@ private:
 };
 
 /// The SDL audio device (float stereo at the mixer rate, converted by SDL if the card
-/// wants another format). Open() returns nullptr and says why in `error` when none opens.
+/// wants another format). Open() returns nullptr and says why in `error` when none opens;
+/// while an AudioDeviceAhead is alive, the first Open() gets the device it opened.
+/// Main thread only, like SDL's audio start.
 class SdlAudioDevice final : public AudioDevice {
 public:
     static std::unique_ptr<SdlAudioDevice> Open(std::string* error);
@@ -52,7 +54,10 @@ public:
     static constexpr double LATENCY = 0.08;
 
 private:
+    friend class AudioDeviceAhead;
     SdlAudioDevice() = default;
+    /// Opens one on the calling thread.
+    static std::unique_ptr<SdlAudioDevice> OpenHere(std::string* error);
     static std::unique_ptr<SdlAudioDevice> OpenWithSdl(std::string* error);
     unsigned id_ = 0;
     bool ownsSubsystem_ = false;

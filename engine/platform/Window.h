@@ -24,7 +24,8 @@ namespace engine {
 class Window {
 public:
     /// Starts SDL's video unless it runs, with the window's SDL hints set first (it reads
-    /// some as it starts); false with SDL's reason in `error`. Open() calls it.
+    /// some as it starts), then gamepads where there are; false with SDL's reason in `error`
+    /// when video does not start. Open() calls it.
     static bool StartVideo(std::string& error);
     /// Opens a window of windowW × windowH points drawing a framebufferW × framebufferH
     /// framebuffer. nullptr with the reason in `error` when it cannot.

@@ -1,15 +1,18 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDeviceAhead.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -68,20 +71,54 @@ private:
 TEST(AudioDevice, AlsaFailingToOpenPrintsNothingOfItsOwnAndTellsTheLogInstead) {
     DriverOverride alsa("alsa");
     setenv("AUDIODEV", "facefall_no_such_device", 1); // fails on every machine, card or not
-    facefall::test::LogCapture log;
-    std::string error;
-    StderrCapture printed;
-    auto device = SdlAudioDevice::Open(&error);
-    const std::string text = printed.Take();
-    unsetenv("AUDIODEV");
-    if (error.find("not available") != std::string::npos) GTEST_SKIP() << "SDL has no ALSA driver here: " << error;
-    EXPECT_FALSE(device);
-    EXPECT_EQ(text, "") << "printed past the log";
-    if (log.entries.empty()) GTEST_SKIP() << "ALSA said nothing here";
-    for (const LogEntry& e : log.entries) {
-        EXPECT_EQ(e.level, LogLevel::Info);
-        EXPECT_EQ(e.message.rfind("audio: ALSA: ", 0), 0u) << e.message;
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "opened ahead" : "opened here");
+        facefall::test::LogCapture log;
+        std::string error;
+        StderrCapture printed;
+        std::optional<AudioDeviceAhead> opening;
+        if (ahead) opening.emplace();
+        auto device = SdlAudioDevice::Open(&error);
+        opening.reset();
+        const std::string text = printed.Take();
+        if (error.find("not available") != std::string::npos) GTEST_SKIP() << "SDL has no ALSA driver: " << error;
+        EXPECT_FALSE(device);
+        EXPECT_NE(error, "");
+        EXPECT_EQ(text, "") << "printed past the log";
+        if (log.entries.empty()) GTEST_SKIP() << "ALSA said nothing here";
+        for (const LogEntry& e : log.entries) {
+            EXPECT_EQ(e.level, LogLevel::Info);
+            EXPECT_EQ(e.message.rfind("audio: ALSA: ", 0), 0u) << e.message;
+        }
     }
+    unsetenv("AUDIODEV");
+}
+
+TEST(AudioDevice, ADeviceOpenedAheadGoesToTheFirstOpenOnlyAndOutlivesTheOpening) {
+    DriverOverride dummy("dummy"); // one device at a time
+    std::string error;
+    std::unique_ptr<SdlAudioDevice> taken;
+    {
+        AudioDeviceAhead ahead;
+        taken = SdlAudioDevice::Open(&error);
+        if (!taken) GTEST_SKIP() << "SDL has no dummy audio driver here: " << error;
+    }
+    const size_t wanted = taken->FramesWanted(1.0 / 60);
+    std::vector<float> silence(wanted * 2, 0.f);
+    taken->Submit(silence.data(), wanted);
+    EXPECT_LT(taken->FramesWanted(1.0 / 60), wanted) << "the device taken still queues sound";
+    taken.reset();
+
+    AudioDeviceAhead ahead;
+    SdlAudioDevice::Open(&error).reset();
+    EXPECT_TRUE(SdlAudioDevice::Open(&error)) << "a later open opens a device of its own: " << error;
+}
+
+TEST(AudioDevice, ADeviceOpenedAheadThatNobodyTakesIsClosed) {
+    DriverOverride dummy("dummy");
+    ASSERT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    { AudioDeviceAhead ahead; }
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO)) << "SDL's audio, started for it, is given back";
 }
 
 TEST(AudioDevice, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSoOnce) {
