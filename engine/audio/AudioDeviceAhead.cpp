@@ -13,7 +13,7 @@ AudioDeviceAhead* gAhead = nullptr; // the live one, whose open is not taken yet
 } // namespace
 
 AudioDeviceAhead::AudioDeviceAhead() {
-#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#ifndef __EMSCRIPTEN__ // a page's sound belongs to its main thread
     {
         std::lock_guard lock(gMutex);
         if (gAhead) return;

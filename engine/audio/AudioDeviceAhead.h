@@ -10,7 +10,8 @@
 //
 // SDL's subsystem counts and hints are not locked: make it on the main thread after that
 // thread's last SDL_InitSubSystem, and keep the main thread to a few SDL calls (opening the
-// window) until Wait(). One at a time; no thread in builds without threads (the web's).
+// window) until Wait(). One at a time; no thread in the browser, where a page's sound belongs to
+// its main thread.
 
 #include "engine/core/Log.h"
 
