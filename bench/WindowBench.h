@@ -36,9 +36,10 @@ void WithWindow(benchmark::State& state, Body&& body) {
 }
 
 /// Counters of a recorded frame: its draw calls, and the pixels its triangles cover
-/// (overdraw counted; "blendedPx" of them blended) against the output's pixels.
+/// (overdraw counted; "blendedPx" of them blended, "softPx" of them drawn at half
+/// resolution, which fills a quarter of them) against the output's pixels.
 inline void CountPixels(benchmark::State& state, const engine::RecordedFrame& f) {
-    double all = 0, blended = 0;
+    double all = 0, blended = 0, soft = 0;
     for (const engine::RecordedFrame::Batch& b : f.batches)
         for (int k = 0; k + 2 < b.indexCount; k += 3) {
             const int* t = f.indices.data() + b.firstIndex + k;
@@ -47,10 +48,12 @@ inline void CountPixels(benchmark::State& state, const engine::RecordedFrame& f)
             const double area = std::fabs(double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y)) / 2;
             all += area;
             if (b.blend != SDL_BLENDMODE_NONE) blended += area;
+            if (b.soft) soft += area;
         }
     state.counters["drawCalls"] = double(f.batches.size());
     state.counters["px"] = all;
     state.counters["blendedPx"] = blended;
+    state.counters["softPx"] = soft;
     state.counters["outPx"] = double(f.outW) * f.outH;
 }
 

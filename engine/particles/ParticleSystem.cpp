@@ -192,7 +192,7 @@ void ParticleSystem::DrawParticles(DrawContext& ctx, Color tint) {
                                  m.Apply({p.position.x - half, p.position.y + half, 0}).xy(),
                                  m.Apply({p.position.x + half, p.position.y + half, 0}).xy(),
                                  m.Apply({p.position.x + half, p.position.y - half, 0}).xy()};
-        ctx.renderer.DrawQuad(image, corners, uv, c);
+        ctx.renderer.DrawSoftQuad(image, corners, uv, c);
     }
 }
 

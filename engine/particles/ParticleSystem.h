@@ -7,7 +7,8 @@
 // with the object) or world space (World: emitted particles stay where they were emitted;
 // sizes and speeds given in local units are carried over by the object's scale).
 // Inside a canvas the system draws in hierarchy order with the UI; elsewhere it is a world
-// layer sorted by depth. Steps in Update on game time.
+// layer sorted by depth. Steps in Update on game time. Particles are drawn as soft quads:
+// in a window, those of a smooth picture may be drawn at half resolution (Renderer::DrawSoftQuad).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

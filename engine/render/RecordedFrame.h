@@ -18,6 +18,7 @@ struct RecordedFrame {
         uint64_t textureId; // never reused, unlike texture addresses
         SDL_BlendMode blend;
         int firstIndex, indexCount;
+        bool soft = false; // may go through the half-resolution picture (SoftLayer.h)
         bool operator==(const Batch&) const = default;
     };
     /// One DrawQuad or DrawTriangles call.
@@ -54,8 +55,9 @@ struct FrameDamage {
 constexpr int MAX_DAMAGE_RECTS = 4;
 /// Rectangles covering more than this share of the output (0..1) become a full redraw.
 constexpr float FULL_REDRAW_SHARE = 0.6f;
-/// Output pixels added around each changed draw: filtering reaches a pixel past a vertex.
-constexpr int DAMAGE_MARGIN_PX = 2;
+/// Output pixels added around each changed draw: filtering reaches a pixel past a vertex,
+/// and three past a quad drawn at half resolution and scaled up.
+constexpr int DAMAGE_MARGIN_PX = 3;
 
 /// How many draws at the start of two recordings are the same (none when their output
 /// size, letterbox, clear or first-draw cover differ).

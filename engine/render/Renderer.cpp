@@ -66,6 +66,7 @@ Renderer::~Renderer() {
     capture_.Reset();
     output_.Reset();
     base_.Reset();
+    soft_.Reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -230,29 +231,35 @@ long long Renderer::textureBytes() const {
     return bytes;
 }
 
-const Renderer::RegionFacts* Renderer::FactsFor(CachedTexture& entry, const ImagePtr& image, int level,
-                                                const SDL_Rect& r) {
+Renderer::RegionFacts* Renderer::FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& r,
+                                          bool soft) {
     const uint64_t key = (uint64_t(uint16_t(r.x)) << 48) | (uint64_t(uint16_t(r.y)) << 32) |
                          (uint64_t(uint16_t(r.w)) << 16) | uint64_t(uint16_t(r.h));
     auto& regions = entry.levels[size_t(level)].regions;
     auto it = regions.find(key);
-    if (it != regions.end()) return &it->second;
-    const SDL_Surface* pixels = PixelsOf(entry, image, level);
-    if (!pixels) return nullptr;
-    RegionFacts facts;
-    facts.outline = VisibleOutline(*pixels, r);
-    if (facts.outline) facts.uniform = UniformColor(*pixels, r);
-    return &regions.emplace(key, facts).first->second;
+    if (it == regions.end()) {
+        const SDL_Surface* pixels = PixelsOf(entry, image, level);
+        if (!pixels) return nullptr;
+        RegionFacts facts;
+        facts.outline = VisibleOutline(*pixels, r);
+        if (facts.outline) facts.uniform = UniformColor(*pixels, r);
+        it = regions.emplace(key, facts).first;
+    }
+    if (soft && it->second.softStep < 0) {
+        const SDL_Surface* pixels = PixelsOf(entry, image, level);
+        it->second.softStep = pixels ? SoftStep(*pixels, r) : 255;
+    }
+    return &it->second;
 }
 
-void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend) {
+void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft) {
     SDL_Texture* texture = slot ? slot->texture : nullptr;
     const uint64_t id = slot ? slot->id : 0;
     if (!frame_.batches.empty()) {
         const RecordedFrame::Batch& last = frame_.batches.back();
-        if (last.textureId == id && last.blend == blend) return;
+        if (last.textureId == id && last.blend == blend && last.soft == soft) return;
     }
-    frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0});
+    frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0, soft});
 }
 
 bool Renderer::CoversOutput(const SDL_FPoint* p) const {
@@ -271,8 +278,16 @@ bool Renderer::CoversOutput(const SDL_FPoint* p) const {
 }
 
 void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color) {
-    if (color.a <= 0) return;
+    AddQuad(image, corners, uv, color, false);
+}
+
+void Renderer::DrawSoftQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color) {
+    AddQuad(image, corners, uv, color, window_ && accelerated_);
+}
+
+void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color, bool soft) {
     SDL_Color c = ToSdlColor(color);
+    if (c.a == 0) return;              // nothing would show
     const TextureSlot* slot = nullptr; // none: the plain colour
     const Outline* outline = nullptr;
     std::array<SDL_FPoint, 8> fan{}; // the outline's corners as fractions of the quad
@@ -299,7 +314,7 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
         const int x1 = std::clamp(ToIntClamped(std::ceil(u1)), x0, pw);
         const int y1 = std::clamp(ToIntClamped(std::ceil(v1)), y0, ph);
         const SDL_Rect texels{x0, y0, x1 - x0, y1 - y0};
-        const RegionFacts* facts = FactsFor(entry, image, k, texels);
+        const RegionFacts* facts = FactsFor(entry, image, k, texels, soft);
         if (!facts || !facts->outline) return; // no pixels, or every texel it reaches is transparent
         if (facts->uniform) {
             // One colour: drawn untextured, which a software rasteriser fills much faster.
@@ -312,6 +327,11 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
             if (!slot) return;
             // SDL's software renderer draws turned triangles less exactly than rectangles.
             if (accelerated_ && facts->outline->share <= OUTLINE_MAX_SHARE) outline = &*facts->outline;
+            if (soft) {
+                const float perPx =
+                    std::max(texX / std::max(destX * scale_, 1.f), texY / std::max(destY * scaleY_, 1.f));
+                soft = float(facts->softStep) * perPx <= SOFT_MAX_STEP_PER_PX;
+            }
         }
         if (outline) {
             // Outline corners are fractions of the texel rectangle.
@@ -339,7 +359,8 @@ void Renderer::DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, C
     const bool first = frame_.indices.empty();
     const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     const int firstVertex = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
-    Open(slot, blend);
+    soft = soft && slot;
+    Open(slot, blend, soft);
     // corners: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right; uv.y grows downwards.
     auto point = [&](float s, float t) {
         const Vec2 top = Vec2::Lerp(corners[1], corners[2], s), bottom = Vec2::Lerp(corners[0], corners[3], s);
@@ -394,7 +415,7 @@ void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, 
         slot = LevelFor(entry, image, 0) == 0 ? TextureOf(entry, image, 0) : nullptr;
         if (!slot) return;
     }
-    Open(slot, SDL_BLENDMODE_BLEND);
+    Open(slot, SDL_BLENDMODE_BLEND, false);
     const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     for (int i = 0; i < count; ++i)
         frame_.vertices.push_back({ToOutput(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
@@ -425,9 +446,18 @@ bool Renderer::KeepOutputPicture(int outW, int outH) {
 
 void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip, int fromIndex, int toIndex) {
     SDL_RenderSetClipRect(renderer_, clip);
-    for (const RecordedFrame::Batch& b : f.batches) {
+    for (size_t i = 0; i < f.batches.size(); ++i) {
+        const RecordedFrame::Batch& b = f.batches[i];
         const int first = std::max(b.firstIndex, fromIndex), end = std::min(b.firstIndex + b.indexCount, toIndex);
         if (end <= first) continue;
+        if (b.soft) {
+            size_t run = i + 1;
+            while (run < f.batches.size() && f.batches[run].soft && f.batches[run].firstIndex < toIndex) ++run;
+            if (soft_.Draw(renderer_, f, clip, i, run, fromIndex, toIndex, drawCalls_)) {
+                i = run - 1;
+                continue;
+            }
+        }
         if (b.texture)
             SDL_SetTextureBlendMode(b.texture, b.blend);
         else

@@ -25,7 +25,9 @@
 // or less is drawn from a half-size copy (made with every smaller one when first needed), a
 // region of one colour is drawn untextured, one whose every reachable texel is transparent is
 // not drawn, and on an accelerated renderer only the eight-sided outline around a picture's
-// visible pixels is filled, not its whole rectangle.
+// visible pixels is filled, not its whole rectangle. Runs of soft quads (particles of a
+// smooth picture, DrawSoftQuad) are drawn at half the output's resolution and scaled up
+// (engine/render/SoftLayer.h).
 //
 // Less memory: a texture is made only for a level that is drawn (a window showing the
 // background at half size holds no full-size texture of it), and once a frame is recorded
@@ -37,6 +39,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/ImageRegion.h"
 #include "engine/render/RecordedFrame.h"
+#include "engine/render/SoftLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 
@@ -82,6 +85,10 @@ public:
     /// lower-right. `uv` is the normalised texture region (origin top-left). A null image
     /// draws the plain colour.
     void DrawQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color);
+    /// As DrawQuad, for one of many overlapping quads of a soft picture (smoke, fire): in a
+    /// window, where the picture is smooth at the size shown, a run of them is drawn at half
+    /// the output's resolution and scaled up (engine/render/SoftLayer.h).
+    void DrawSoftQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color);
     /// Triangles with per-vertex colours; positions in framebuffer pixels (origin bottom-left).
     struct Vertex {
         Vec2 position;
@@ -136,6 +143,7 @@ private:
     struct RegionFacts {
         std::optional<SDL_Color> uniform;
         std::optional<Outline> outline; // none: nothing visible
+        int softStep = -1;              // SoftStep, worked out when first drawn soft
     };
     struct Level {
         ImagePtr copy; // level k > 0: the half-size copy of level k − 1, while its pixels are read
@@ -158,8 +166,10 @@ private:
     /// again (ORIGINAL_KEPT_FRAMES), half-size copies (COPIES_KEPT_FRAMES).
     void LetGoOfPixels();
     /// nullptr when the pixels it needs cannot be had.
-    const RegionFacts* FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& texels);
-    void Open(const TextureSlot* slot, SDL_BlendMode blend);
+    /// With `soft`, its SoftStep too.
+    RegionFacts* FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& texels, bool soft);
+    void AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color, bool soft);
+    void Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft);
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
     void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip, int fromIndex, int toIndex);
@@ -185,6 +195,7 @@ private:
     // Window: the first baseDraws_ draws of the frame, drawn once into base_ (the draws that
     // stayed the same for a while: the background, the container, pieces at rest).
     Texture base_;
+    SoftLayer soft_;          // runs of soft quads, drawn at half resolution
     RecordedFrame baseFrame_; // what base_ holds: its draws and their vertices
     int baseDraws_ = 0;       // 0: no base picture in use
     int stableDraws_ = 0, stableFrames_ = 0;

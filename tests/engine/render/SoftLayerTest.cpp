@@ -1,0 +1,160 @@
+#include "engine/render/SoftLayer.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+void Put(SDL_Surface& s, int x, int y, SDL_Color c) {
+    Uint8* p = static_cast<Uint8*>(s.pixels) + size_t(y) * size_t(s.pitch) + size_t(x) * 4;
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+}
+
+/// An n × n white puff whose alpha falls off smoothly from the centre (as the smoke's), or
+/// a disc with a hard edge.
+ImagePtr Puff(int n, bool hard = false) {
+    ImagePtr img = MakeSolidImage(n, n, Color::Clear());
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = hard ? (r <= 0.8f ? 1.f : 0.f) : std::clamp(1 - r, 0.f, 1.f) * 0.85f;
+            Put(*img, x, y, {255, 255, 255, Uint8(a * 255 + 0.5f)});
+        }
+    return img;
+}
+
+/// A hidden window's accelerated renderer, or none (the test skips): other tests in this
+/// process may have asked SDL for its offscreen video and software renderer.
+SDL_Renderer* AcceleratedRenderer(SDL_Window*& window, int w, int h) {
+    window = nullptr;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    window = SDL_CreateWindow("renderer test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_RendererInfo info;
+    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) return sdl;
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+}
+
+bool Covers(const SDL_Rect& r, float x0, float y0, float x1, float y1) {
+    return float(r.x) <= x0 && float(r.y) <= y0 && float(r.x + r.w) >= x1 && float(r.y + r.h) >= y1;
+}
+
+} // namespace
+
+TEST(SoftLayer, StepIsTheSharpestNeighbourDifferenceInTheRegion) {
+    ImagePtr smooth = Puff(64);
+    EXPECT_LE(SoftStep(*smooth, {0, 0, 64, 64}), 8);
+    ImagePtr hard = Puff(64, true);
+    EXPECT_EQ(SoftStep(*hard, {0, 0, 64, 64}), 255);
+    EXPECT_EQ(SoftStep(*hard, {28, 28, 8, 8}), 0) << "the edge lies outside the region";
+    // A colour change under full transparency shows nowhere.
+    ImagePtr clear = MakeSolidImage(4, 1, Color::Clear());
+    Put(*clear, 1, 0, {255, 0, 0, 0});
+    EXPECT_EQ(SoftStep(*clear, {0, 0, 4, 1}), 0);
+}
+
+TEST(SoftLayer, RectanglesHoldTheirDrawsWithEvenCornersAndMergeWhereTheyTouch) {
+    const SDL_Rect output{0, 0, 540, 960};
+    // Two overlapping puffs and one far away.
+    const std::vector<SDL_FRect> draws{{101.5f, 200.2f, 40, 40}, {120, 230, 50, 31.3f}, {400, 700, 20, 20}};
+    const std::vector<SDL_Rect> rects = SoftRects(draws, output);
+    ASSERT_EQ(rects.size(), 2u);
+    for (const SDL_Rect& r : rects) {
+        EXPECT_EQ(r.x % 2, 0);
+        EXPECT_EQ(r.y % 2, 0);
+        EXPECT_EQ(r.w % 2, 0);
+        EXPECT_EQ(r.h % 2, 0);
+    }
+    // Each holds its draws with room for the filtering around them.
+    EXPECT_TRUE(Covers(rects[0], 101.5f - 3, 200.2f - 3, 170 + 3, 261.3f + 3));
+    EXPECT_TRUE(Covers(rects[1], 400 - 3, 700 - 3, 420 + 3, 720 + 3));
+    EXPECT_FALSE(SDL_HasIntersection(&rects[0], &rects[1]));
+
+    // Inside a clip only what the clip's pixels can see is composed.
+    const SDL_Rect clip{110, 210, 20, 20};
+    const std::vector<SDL_Rect> clipped = SoftRects(draws, clip);
+    ASSERT_EQ(clipped.size(), 1u);
+    EXPECT_TRUE(Covers(clipped[0], 110 - 3, 210 - 3, 130 + 3, 230 + 3));
+    EXPECT_LE(clipped[0].w, 20 + 2 * 6);
+
+    // Scattered draws beyond the limit become one rectangle.
+    std::vector<SDL_FRect> many;
+    for (int i = 0; i < MAX_SOFT_RECTS + 1; ++i) many.push_back({float(i * 50), float(i * 90), 10, 10});
+    const std::vector<SDL_Rect> merged = SoftRects(many, output);
+    ASSERT_EQ(merged.size(), 1u);
+    EXPECT_TRUE(Covers(merged[0], 0, 0, float(MAX_SOFT_RECTS * 50 + 10), float(MAX_SOFT_RECTS * 90 + 10)));
+}
+
+// Soft quads drawn through the half-resolution picture against the same quads drawn
+// directly, in a hidden window on the accelerated renderer; skipped without a display
+// (tests/engine/render/soft_layer.cmake runs it under Xvfb).
+TEST(SoftLayerWindow, PuffsLookAsWhenDrawnDirectlyAndHardPicturesStayDirect) {
+    constexpr int W = 270, H = 480;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = AcceleratedRenderer(window, W, H);
+    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, W, H);
+        ASSERT_TRUE(renderer);
+        const ImagePtr puff = Puff(128), hard = Puff(32, true);
+        auto frame = [&](bool soft) {
+            renderer->BeginCapture();
+            renderer->BeginFrame({0.9f, 0.8f, 0.6f, 1});
+            for (int i = 0; i < 40; ++i) {
+                const float size = 60 + float(i % 7) * 15, x = 60 + float(i * 37 % 140), y = 120 + float(i * 53 % 240);
+                const Vec2 corners[4] = {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
+                const Color c{1, 0.5f + float(i % 3) * 0.2f, 0.3f, 0.15f + float(i % 5) * 0.1f};
+                if (soft)
+                    renderer->DrawSoftQuad(puff, corners, {0, 0, 1, 1}, c);
+                else
+                    renderer->DrawQuad(puff, corners, {0, 0, 1, 1}, c);
+            }
+            const Vec2 spark[4] = {{40, 40}, {40, 70}, {70, 70}, {70, 40}};
+            renderer->DrawSoftQuad(hard, spark, {0, 0, 1, 1}, Color::White());
+            renderer->EndFrame();
+            const RecordedFrame sent = renderer->lastSent();
+            ImagePtr pixels = renderer->ReadPixels();
+            renderer->EndCapture();
+            return std::make_pair(sent, pixels);
+        };
+        const auto [direct, directPixels] = frame(false);
+        const auto [soft, softPixels] = frame(true);
+        ASSERT_TRUE(directPixels && softPixels);
+        EXPECT_TRUE(std::any_of(soft.batches.begin(), soft.batches.end(), [](auto& b) { return b.soft; }));
+        EXPECT_FALSE(soft.batches.back().soft) << "a picture with a hard edge is drawn directly";
+        int most = 0;
+        double sum = 0;
+        for (int y = 0; y < H; ++y) {
+            const Uint8* a = static_cast<const Uint8*>(directPixels->pixels) + size_t(y) * size_t(directPixels->pitch);
+            const Uint8* b = static_cast<const Uint8*>(softPixels->pixels) + size_t(y) * size_t(softPixels->pitch);
+            for (int k = 0; k < W * 4; ++k) {
+                if (k % 4 == 3) continue;
+                const int d = std::abs(int(a[k]) - int(b[k]));
+                most = std::max(most, d);
+                sum += d;
+            }
+        }
+        EXPECT_LE(most, 12) << "no pixel far off";
+        EXPECT_LT(sum / (W * H * 3), 0.5) << "on average within half a step";
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
