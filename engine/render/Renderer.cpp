@@ -79,6 +79,7 @@ std::string Renderer::driverName() const {
 
 void Renderer::BeginFrame(Color clear) {
     frame_.Clear();
+    lastImage_ = nullptr;
     frame_.clear = ToSdlColor(clear);
     sentThisFrame_ = false;
     if (!window_ || capture_) {
@@ -136,6 +137,10 @@ constexpr long long ORIGINAL_KEPT_FRAMES = 0;
 constexpr long long COPIES_KEPT_FRAMES = 10;
 /// Halvings at most (a sixteenth of the size).
 constexpr int MAX_LEVEL = 4;
+/// Output pixels up to which a quad is drawn from the finer copy of its picture that the
+/// draw before it used, instead of the next smaller one: on llvmpipe a change of texture
+/// costs about as much as filling this many textured pixels.
+constexpr float SAME_LEVEL_MAX_PX = 4096;
 /// A picture's outline is drawn in place of its rectangle when it covers at most this share
 /// of it (the rest is transparent; a disc leaves out about 17 %).
 constexpr float OUTLINE_MAX_SHARE = 0.92f;
@@ -301,9 +306,19 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
             texX /= 2, texY /= 2;
             ++k;
         }
+        // A small quad of the picture drawn just before at the next finer level (the pieces of
+        // a nine-slice, a particle system's younger particles) keeps that level: the change
+        // of texture would cost more than the extra texels.
+        if (accelerated_ && image.get() == lastImage_ && k == lastLevel_ + 1 &&
+            destX * scale_ * destY * scaleY_ <= SAME_LEVEL_MAX_PX) {
+            texX *= 2, texY *= 2;
+            --k;
+        }
         CachedTexture& entry = EntryFor(image);
         k = LevelFor(entry, image, k);
         if (k < 0) return;
+        lastImage_ = image.get();
+        lastLevel_ = k;
         const int pw = entry.levels[size_t(k)].slot.w, ph = entry.levels[size_t(k)].slot.h;
         const float u0 = std::min(uv.x, uv.x + uv.width) * float(pw);
         const float u1 = std::max(uv.x, uv.x + uv.width) * float(pw);

@@ -219,6 +219,9 @@ private:
 
     RecordedFrame frame_; // being recorded
     RecordedFrame sent_;  // sent last
+    // The picture and level of the last textured quad recorded (a small quad keeps it).
+    const SDL_Surface* lastImage_ = nullptr;
+    int lastLevel_ = 0;
     bool invalid_ = true;
     bool sentThisFrame_ = false;
     SDL_Rect box_{};

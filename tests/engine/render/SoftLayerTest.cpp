@@ -158,3 +158,32 @@ TEST(SoftLayerWindow, PuffsLookAsWhenDrawnDirectlyAndHardPicturesStayDirect) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// A small quad drawn right after a larger one of the same picture keeps its finer copy, so
+// both go out in one batch; a large one takes the smaller copy it needs.
+TEST(RendererWindow, SmallPiecesOfAPictureShareTheCopyDrawnJustBefore) {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = AcceleratedRenderer(window, 400, 400);
+    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, 400, 400);
+        ASSERT_TRUE(renderer);
+        const ImagePtr picture = Puff(256, true);
+        auto batches = [&](float second) {
+            renderer->BeginFrame(Color::Black());
+            const Vec2 edge[4] = {{0, 0}, {0, 200}, {200, 200}, {200, 0}}; // 1.28 texels a pixel: the picture
+            renderer->DrawQuad(picture, edge, {0, 0, 1, 1}, Color::White());
+            // Half the picture's texels: more than 1.75 a pixel, drawn from the half-size copy
+            // unless it keeps the picture's.
+            const Vec2 corner[4] = {{200, 200}, {200, 200 + second}, {200 + second, 200 + second}, {200 + second, 200}};
+            renderer->DrawQuad(picture, corner, {0, 0, 0.5f, 0.5f}, Color::White());
+            renderer->Invalidate();
+            renderer->EndFrame();
+            return renderer->lastSent().batches.size();
+        };
+        EXPECT_EQ(batches(40), 1u);
+        EXPECT_EQ(batches(70), 2u) << "70 x 70 pixels take the half-size copy";
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
