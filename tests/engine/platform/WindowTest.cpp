@@ -60,10 +60,14 @@ protected:
         h_.engine().input().AddObserver(&pointers_);
     }
     void TearDown() override {
-        if (!window_) return;
-        h_.engine().input().RemoveObserver(&pointers_);
-        rendering_->SetRenderer(nullptr, false);
-        window_.reset();
+        if (window_) {
+            h_.engine().input().RemoveObserver(&pointers_);
+            rendering_->SetRenderer(nullptr, false);
+            window_.reset();
+        }
+        // Later windows in this process choose their own driver and renderer again.
+        for (const char* hint : {SDL_HINT_VIDEODRIVER, SDL_HINT_RENDER_DRIVER, SDL_HINT_FRAMEBUFFER_ACCELERATION})
+            SDL_ResetHint(hint);
     }
 
     void Resize(int w, int h) {
