@@ -6,10 +6,15 @@
 
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -135,6 +140,11 @@ constexpr long long ORIGINAL_KEPT_FRAMES = 0;
 /// long enough that a picture shown growing or shrinking, which needs another level every few
 /// frames, finds them.
 constexpr long long COPIES_KEPT_FRAMES = 10;
+#ifdef __GLIBC__
+/// Bytes of pixels let go in one frame from which the C library is asked to give its freed
+/// memory back to the system.
+constexpr size_t TRIM_FROM_BYTES = 1u << 20;
+#endif
 /// Halvings at most (a sixteenth of the size).
 constexpr int MAX_LEVEL = 4;
 /// Output pixels up to which a quad is drawn from the finer copy of its picture that the
@@ -216,16 +226,26 @@ const Renderer::TextureSlot* Renderer::TextureOf(CachedTexture& entry, const Ima
 }
 
 void Renderer::LetGoOfPixels() {
+    size_t bytes = 0;
     for (auto& [key, entry] : textures_) {
         if (entry.originalRead >= 0 && framesBegun_ - entry.originalRead >= ORIGINAL_KEPT_FRAMES) {
-            if (ImagePtr image = entry.image.lock()) ReleasePixels(image);
+            if (ImagePtr image = entry.image.lock(); image && ReleasePixels(image))
+                bytes += size_t(image->pitch) * size_t(image->h);
             entry.originalRead = -1;
         }
         if (entry.copiesRead >= 0 && framesBegun_ - entry.copiesRead >= COPIES_KEPT_FRAMES) {
-            for (Level& l : entry.levels) l.copy.reset();
+            for (Level& l : entry.levels)
+                if (l.copy) bytes += size_t(std::exchange(l.copy, nullptr)->pitch) * size_t(l.slot.h);
             entry.copiesRead = -1;
         }
     }
+#ifdef __GLIBC__
+    // Once a large block is freed glibc keeps freed blocks up to its size for later use, and
+    // decoding the next pictures then leaves that much more of the heap resident: give it back.
+    if (bytes >= TRIM_FROM_BYTES) malloc_trim(0);
+#else
+    (void)bytes; // nothing to ask of other C libraries
+#endif
 }
 
 long long Renderer::textureBytes() const {
