@@ -5,6 +5,7 @@
 #include "engine/core/BackgroundWorker.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAssets.h"
 #include "game/SoundController.h"
 #include "game/playfield/GameViewController.h"
 
@@ -13,7 +14,8 @@
 
 using namespace engine;
 
-StartupPreload::StartupPreload() {
+StartupPreload::StartupPreload(float outputScale) {
+    SetPictureOutputScale(outputScale);
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     thread_ = std::thread([] {
         Resources::Preload<AudioClip>(std::string("Sounds/") + SoundController::GameBgMusic);

@@ -13,9 +13,12 @@ class Engine;
 /// screen's pictures (Images/Game, the 1080 × 1920 background among them) and the background
 /// music, which is streamed, so only its file's header is read here.
 /// The thread is joined when this goes. No thread in builds without threads (the web's).
+/// `outputScale` is the window's size over the framebuffer's: a window showing pictures at
+/// half their size or less keeps only the half-size copies of the large ones
+/// (engine::SetPictureOutputScale).
 class StartupPreload {
 public:
-    StartupPreload();
+    explicit StartupPreload(float outputScale);
     ~StartupPreload();
     StartupPreload(const StartupPreload&) = delete;
     StartupPreload& operator=(const StartupPreload&) = delete;

@@ -169,13 +169,14 @@ int NoDisplay() {
 int RunWindow(const AppOptions& o) {
     if (!DisplayNamed()) return NoDisplay();
     const engine::GlDriverPreload gl; // loads the OpenGL driver while SDL's video starts
-    const StartupPreload preload;     // decodes the first frame's heaviest assets while the window opens
+    // Half the framebuffer, like a phone on a desktop screen.
+    const int windowW = std::max(1, o.width / 2), windowH = std::max(1, o.height / 2);
+    // Decodes the first frame's heaviest assets while the window opens, for a window of that size.
+    const StartupPreload preload(std::min(float(windowW) / float(o.width), float(windowH) / float(o.height)));
     if (!HaveDisplay()) return NoDisplay();
     engine::AudioDeviceAhead sound; // opens the sound device while the window opens
     std::string error;
-    // Half the framebuffer, like a phone on a desktop screen.
-    auto window =
-        engine::Window::Open("Facefall", std::max(1, o.width / 2), std::max(1, o.height / 2), o.width, o.height, error);
+    auto window = engine::Window::Open("Facefall", windowW, windowH, o.width, o.height, error);
     sound.Wait();
     if (!window) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());

@@ -1,10 +1,12 @@
 #include "engine/render/ImagePixels.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageRegion.h"
 
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -16,6 +18,8 @@ struct ImageHolder {
     PixelSource source;
     std::string name;
     bool restoreFailed = false; // said once; not tried again
+    ImagePtr half;              // made where it was decoded, until the renderer takes it
+    std::optional<bool> opaque; // found before its pixels went
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
@@ -45,7 +49,7 @@ ImagePtr MakeReloadableImage(SDL_Surface* surface, PixelSource source, std::stri
         SDL_FreeSurface(surface);
         if (!rgba) return nullptr;
     }
-    return ImagePtr(rgba, ImageHolder{std::move(source), std::move(name), false});
+    return ImagePtr(rgba, ImageHolder{std::move(source), std::move(name), false, nullptr, std::nullopt});
 }
 
 bool ReleasePixels(const ImagePtr& image) {
@@ -53,7 +57,31 @@ bool ReleasePixels(const ImagePtr& image) {
     if (!holder || !holder->source || !image->pixels || SDL_MUSTLOCK(image.get())) return false;
     if (image->flags & SDL_PREALLOC) return false; // pixels it does not own
     FreePixels(*image);
+    holder->half = nullptr;
     return true;
+}
+
+bool KeepHalfSizeOnly(const ImagePtr& image) {
+    ImageHolder* holder = HolderOf(image);
+    if (!holder || !holder->source || !image->pixels) return false;
+    ImagePtr half = HalveImage(*image);
+    if (!half) return false;
+    const bool opaque = IsOpaque(*image);
+    if (!ReleasePixels(image)) return false;
+    holder->half = std::move(half);
+    holder->opaque = opaque;
+    return true;
+}
+
+ImagePtr TakeHalfSize(const ImagePtr& image) {
+    ImageHolder* holder = HolderOf(image);
+    return holder ? std::exchange(holder->half, nullptr) : nullptr;
+}
+
+std::optional<bool> KnownOpaque(const ImagePtr& image) {
+    const ImageHolder* holder = HolderOf(image);
+    if (!holder || image->pixels) return std::nullopt;
+    return holder->opaque;
 }
 
 bool RestorePixels(const ImagePtr& image) {

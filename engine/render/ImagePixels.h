@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -18,9 +19,19 @@ using PixelSource = std::function<ImagePtr()>;
 /// Takes ownership of `surface` as MakeImage does; its pixels can be let go and had again
 /// from `source` (an empty source makes a plain image). `name` says which picture in log lines.
 ImagePtr MakeReloadableImage(SDL_Surface* surface, PixelSource source, std::string name);
-/// Lets go of the pixels of an image made with a source: `pixels` reads null until
-/// RestorePixels. False (and nothing changes) for other images.
+/// Lets go of the pixels of an image made with a source (and of a half-size copy nobody took):
+/// `pixels` reads null until RestorePixels. False (and nothing changes) for other images.
 bool ReleasePixels(const ImagePtr& image);
+/// For a picture shown at half its size or less: makes its half-size copy (HalveImage) now, on
+/// the thread that decodes it, for the renderer to take instead of halving it inside a frame,
+/// and lets its own pixels go at once. False (and nothing done) for an image that cannot be
+/// decoded again.
+bool KeepHalfSizeOnly(const ImagePtr& image);
+/// The copy KeepHalfSizeOnly made, handed over once; nullptr when there is none.
+ImagePtr TakeHalfSize(const ImagePtr& image);
+/// Whether every pixel is opaque, as found before KeepHalfSizeOnly let the pixels go; none
+/// when the image holds its pixels or nothing was found.
+std::optional<bool> KnownOpaque(const ImagePtr& image);
 /// Makes sure the image holds its pixels, decoding them again when they were let go. False
 /// (and one log line per image) when its source fails or gives another size or format.
 bool RestorePixels(const ImagePtr& image);

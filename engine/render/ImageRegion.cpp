@@ -20,6 +20,16 @@ SDL_Rect Reach(const SDL_Surface& s, const SDL_Rect& r) {
 }
 } // namespace
 
+bool IsOpaque(const SDL_Surface& s) {
+    if (!Readable(s)) return false;
+    for (int y = 0; y < s.h; ++y) {
+        const Uint8* p = Texel(s, 0, y);
+        for (int x = 0; x < s.w; ++x, p += 4)
+            if (p[3] != 255) return false;
+    }
+    return true;
+}
+
 ImagePtr HalveImage(const SDL_Surface& s) {
     if (!Readable(s)) return nullptr;
     const int w = (s.w + 1) / 2, h = (s.h + 1) / 2;

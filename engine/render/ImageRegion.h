@@ -13,6 +13,9 @@
 
 namespace engine {
 
+/// Whether every pixel is fully opaque (false for an image whose pixels cannot be read).
+bool IsOpaque(const SDL_Surface& image);
+
 /// A copy at half the width and height (odd sizes round up), each pixel the average of the
 /// 2 × 2 it covers, colours weighted by their alpha so transparent pixels add no fringe.
 /// nullptr when SDL cannot make the image.

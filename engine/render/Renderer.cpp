@@ -3,6 +3,7 @@
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImagePixels.h"
+#include "engine/render/SpriteAssets.h"
 
 #include <SDL_image.h>
 
@@ -67,6 +68,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int 
 }
 
 Renderer::~Renderer() {
+    if (window_) SetPictureOutputScale(1);
     textures_.clear(); // textures go before their renderer
     capture_.Reset();
     output_.Reset();
@@ -98,6 +100,9 @@ void Renderer::BeginFrame(Color clear) {
     frame_.box = box_;
     scale_ = box_.w > 0 ? float(box_.w) / float(width_) : 1.f;
     scaleY_ = box_.h > 0 ? float(box_.h) / float(height_) : 1.f;
+    // Pictures loaded from now on keep what a window of this size draws from them.
+    if (window_ && !capture_ && PictureOutputScale() != std::max(scale_, scaleY_))
+        SetPictureOutputScale(std::max(scale_, scaleY_));
     ++framesBegun_;
     if (++framesSinceSweep_ >= 120) {
         framesSinceSweep_ = 0;
@@ -106,23 +111,6 @@ void Renderer::BeginFrame(Color clear) {
 }
 
 namespace {
-bool IsOpaque(const SDL_Surface* s) {
-    if (SDL_MUSTLOCK(s) || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if (row[4 * x + 3] != 255) return false;
-    }
-    return true;
-}
-} // namespace
-
-namespace {
-/// Texels per shown pixel from which a picture is drawn from its half-size copy: the copy
-/// then still has at least 7/8 of a texel per pixel shown (the background, a little taller
-/// than the screen, shows 1.79), for a quarter of the texels read. Sampling a picture much
-/// larger than it shows reads texels far apart, which costs a software rasteriser dearly.
-constexpr float HALF_SIZE_FROM = 1.75f;
 /// Sent frames the draws at the start of a window's frame must stay the same before they are
 /// drawn once into a base picture that later frames copy.
 constexpr int BASE_STABLE_FRAMES = 30;
@@ -172,22 +160,29 @@ int Renderer::LevelFor(CachedTexture& entry, const ImagePtr& image, int level) {
     const int wanted = int(entry.levels.size()) <= level && level > 0 ? MAX_LEVEL : level;
     while (int(entry.levels.size()) <= wanted && !entry.failed) {
         Level next;
+        std::optional<bool> opaque;
         if (!entry.levels.empty()) {
             const TextureSlot& last = entry.levels.back().slot;
             if (last.w < 2 && last.h < 2) break;
-            const SDL_Surface* from = PixelsOf(entry, image, int(entry.levels.size()) - 1);
-            if (!from) return -1;
-            next.copy = HalveImage(*from);
+            // The first copy may have been made where the picture was decoded.
+            if (entry.levels.size() == 1) next.copy = TakeHalfSize(image);
+            if (!next.copy) {
+                const SDL_Surface* from = PixelsOf(entry, image, int(entry.levels.size()) - 1);
+                if (!from) return -1;
+                next.copy = HalveImage(*from);
+            }
             if (!next.copy) {
                 Log::Error(std::string("render: cannot make a half-size copy: ") + SDL_GetError());
                 entry.failed = true;
                 break;
             }
-        } else if (!PixelsOf(entry, image, 0)) {
-            return -1;
+            entry.copiesRead = framesBegun_;
+        } else {
+            opaque = KnownOpaque(image); // the pixels may have gone where it was decoded
+            if (!opaque && !PixelsOf(entry, image, 0)) return -1;
         }
         const SDL_Surface& pixels = next.copy ? *next.copy : *image;
-        next.slot = {nullptr, 0, IsOpaque(&pixels), pixels.w, pixels.h};
+        next.slot = {nullptr, 0, opaque ? *opaque : IsOpaque(pixels), pixels.w, pixels.h};
         entry.levels.push_back(std::move(next));
     }
     return std::min(level, int(entry.levels.size()) - 1);

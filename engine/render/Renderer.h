@@ -22,7 +22,8 @@
 // picture covering the whole output is not cleared first.
 //
 // Fewer and cheaper pixels (engine/render/ImageRegion.h): a picture shown at half its size
-// or less is drawn from a half-size copy (made with every smaller one when first needed), a
+// or less is drawn from a half-size copy (made with every smaller one when first needed, or
+// where a large picture was decoded: engine/render/ImagePixels.h, KeepHalfSizeOnly), a
 // region of one colour is drawn untextured, one whose every reachable texel is transparent is
 // not drawn, and on an accelerated renderer only the eight-sided outline around a picture's
 // visible pixels is filled, not its whole rectangle. Runs of soft quads (particles of a
@@ -65,6 +66,12 @@ public:
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+
+    /// Texels per shown pixel from which a picture is drawn from its half-size copy: the copy
+    /// then still has at least 7/8 of a texel per pixel shown (the background, a little taller
+    /// than the screen, shows 1.79), for a quarter of the texels read. Sampling a picture much
+    /// larger than it shows reads texels far apart, which costs a software rasteriser dearly.
+    static constexpr float HALF_SIZE_FROM = 1.75f;
 
     int width() const { return width_; }
     int height() const { return height_; }

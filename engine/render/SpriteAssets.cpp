@@ -2,8 +2,11 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/render/ImagePixels.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace engine {
@@ -78,7 +81,22 @@ std::shared_ptr<Sprite> LoadRaster(const AssetSource& source, const std::string&
     return sprite;
 }
 
+std::atomic<float> outputScale{1};
+
+/// A large picture of the asset folder that the window shows at half its size or less keeps
+/// only its half-size copy.
+void KeepWhatIsShown(const AssetSource& source, const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite || !source.reread) return; // decoded again: its pixels are wanted
+    const SDL_Surface& image = *sprite->image();
+    if ((long long)image.w * image.h < LARGE_PICTURE_PIXELS) return;
+    if (PictureOutputScale() * Renderer::HALF_SIZE_FROM > 1) return;
+    KeepHalfSizeOnly(sprite->image());
+}
+
 } // namespace
+
+void SetPictureOutputScale(float scale) { outputScale.store(scale, std::memory_order_relaxed); }
+float PictureOutputScale() { return outputScale.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Sprite> LoadSpriteAsset(const AssetSource& source) {
     SpriteMeta meta;
@@ -88,11 +106,16 @@ std::shared_ptr<Sprite> LoadSpriteAsset(const AssetSource& source) {
         const std::string svgFile = source.file.substr(0, source.file.size() - 4) + ".svg";
         const Sidecar svgSidecar = ReadSidecar(source, svgFile, meta);
         if (svgSidecar == Sidecar::Malformed) return nullptr;
-        if (svgSidecar == Sidecar::Read && meta.size) return LoadRaster(source, svgFile, meta);
+        if (svgSidecar == Sidecar::Read && meta.size) {
+            auto sprite = LoadRaster(source, svgFile, meta);
+            KeepWhatIsShown(source, sprite);
+            return sprite;
+        }
         meta = SpriteMeta{};
     }
     auto sprite = Sprite::Decode(source.bytes, source.extension, meta, source.file, DecodeAgain(source));
     if (sprite) sprite->name = source.path;
+    KeepWhatIsShown(source, sprite);
     return sprite;
 }
 

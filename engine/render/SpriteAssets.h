@@ -17,6 +17,16 @@
 
 namespace engine {
 
+/// Output pixels per framebuffer pixel of the window pictures are drawn in (1, the default,
+/// headless). While it is small enough that pictures drawn at their own size come from their
+/// half-size copies (Renderer::HALF_SIZE_FROM), a picture of the asset folder of at least
+/// LARGE_PICTURE_PIXELS is halved as it is decoded, on the thread that decodes it, and its own
+/// pixels go at once (KeepHalfSizeOnly): they are decoded again only for a frame that shows it
+/// larger. Process-wide: set before a window's first pictures load; its renderer keeps it current.
+void SetPictureOutputScale(float scale);
+float PictureOutputScale();
+inline constexpr long long LARGE_PICTURE_PIXELS = 512 * 1024;
+
 /// Decodes a sprite from an asset source (used by the store's loader and by bundles).
 std::shared_ptr<Sprite> LoadSpriteAsset(const struct AssetSource& source);
 

@@ -7,6 +7,7 @@
 
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/SpriteAssets.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -143,6 +144,8 @@ TEST_F(WindowFixture, DrawingAndPointerAgreeInEveryShapeRightAfterAResize) {
             EXPECT_TRUE(bar.r < 20 && bar.g < 20 && bar.b < 20) << c.w << "x" << c.h;
             EXPECT_LT(Click(box.x / 2, c.h / 2).x, 0) << "a click on the left bar lands left of the framebuffer";
         }
+        // Pictures loaded from now on keep what a window of this size draws from them.
+        EXPECT_NEAR(PictureOutputScale(), float(box.w) / FB_W, 0.01f) << c.w << "x" << c.h;
     }
 }
 

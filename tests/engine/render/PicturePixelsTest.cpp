@@ -1,11 +1,13 @@
 // A picture of the asset folder lets go of its pixels once the renderer has made what it
 // draws from them, and is decoded again when a later frame needs more: drawn at half its
 // size, only the half-size texture is made; drawn at full size afterwards, it looks as it
-// should; a picture that cannot be decoded again says so once and is not drawn.
+// should; a picture that cannot be decoded again says so once and is not drawn. A large
+// picture loaded for a window that shows it at half size keeps only its half-size copy.
 
 #include "engine/assets/AssetFolder.h"
 #include "engine/render/ImagePixels.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteAssets.h"
 #include "support/Pixels.h"
 
 #include <SDL_image.h>
@@ -119,6 +121,34 @@ TEST(PicturePixels, APictureThatCannotBeDecodedAgainSaysSoOnceAndIsNotDrawn) {
         frame = renderer->ReadPixels();
         EXPECT_TRUE(IsRed(PixelAt(frame.get(), SIDE / 8, SIDE / 4)));
     }
+}
+
+TEST(PicturePixels, ALargePictureForAWindowShowingItAtHalfSizeKeepsOnlyItsHalfSizeCopy) {
+    AssetFolder folder;
+    const int w = 1024, h = int(LARGE_PICTURE_PIXELS / w); // just large enough
+    folder.Write("Images/large.png", SplitPng(w, h));
+    folder.Write("Images/small.png", SplitPng(w, h - 1));
+    SetPictureOutputScale(0.5f);
+    auto large = Resources::Load<Sprite>("Images/large");
+    auto small = Resources::Load<Sprite>("Images/small");
+    SetPictureOutputScale(1);
+    ASSERT_TRUE(large && small);
+    EXPECT_EQ(large->image()->pixels, nullptr) << "only the half-size copy is kept";
+    EXPECT_NE(small->image()->pixels, nullptr);
+    // Drawn at half size from that copy: nothing is decoded again (the file is gone).
+    std::filesystem::remove(folder.Dir() / "Images/large.png");
+    auto renderer = Renderer::CreateSoftware(w, h);
+    ASSERT_TRUE(renderer);
+    renderer->BeginFrame({0, 0, 0, 1});
+    const Vec2 corners[4] = {{0, 0}, {0, h / 2.f}, {w / 2.f, h / 2.f}, {w / 2.f, 0}};
+    renderer->DrawQuad(large->image(), corners, {0, 0, 1, 1}, {1, 1, 1, 1});
+    renderer->EndFrame();
+    EXPECT_EQ(renderer->textureBytes(), 4LL * (w / 2) * (h / 2));
+    ImagePtr frame = renderer->ReadPixels();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(IsRed(PixelAt(frame.get(), w / 8, h / 4)));
+    EXPECT_TRUE(IsBlue(PixelAt(frame.get(), w * 3 / 8, h / 4)));
+    EXPECT_EQ(folder.Count(LogLevel::Error) + folder.Count(LogLevel::Warning), 0) << folder.Problems();
 }
 
 TEST(PicturePixels, OnlyPicturesThatCanBeDecodedAgainLetGoOfTheirPixels) {
