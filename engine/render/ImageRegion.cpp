@@ -36,23 +36,29 @@ ImagePtr HalveImage(const SDL_Surface& s) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!out) return nullptr;
     for (int y = 0; y < h; ++y) {
+        // The last row and column of an odd size stand in for their missing neighbours.
+        const Uint8* top = Texel(s, 0, 2 * y);
+        const Uint8* bottom = Texel(s, 0, std::min(s.h - 1, 2 * y + 1));
         Uint8* row = static_cast<Uint8*>(out->pixels) + size_t(y) * size_t(out->pitch);
         for (int x = 0; x < w; ++x) {
-            unsigned r = 0, g = 0, b = 0, a = 0, n = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const int sx = std::min(s.w - 1, 2 * x + dx), sy = std::min(s.h - 1, 2 * y + dy);
-                    const Uint8* p = Texel(s, sx, sy);
-                    r += p[0] * p[3], g += p[1] * p[3], b += p[2] * p[3], a += p[3];
-                    ++n;
-                }
+            const size_t left = size_t(2 * x) * 4, right = size_t(std::min(s.w - 1, 2 * x + 1)) * 4;
+            const Uint8* p[4] = {top + left, top + right, bottom + left, bottom + right};
+            const unsigned a = unsigned(p[0][3]) + p[1][3] + p[2][3] + p[3][3];
             Uint8* q = row + size_t(x) * 4;
             if (a == 0) {
                 std::memset(q, 0, 4);
                 continue;
             }
-            q[0] = Uint8((r + a / 2) / a), q[1] = Uint8((g + a / 2) / a), q[2] = Uint8((b + a / 2) / a);
-            q[3] = Uint8((a + n / 2) / n);
+            if (a == 4 * 255) { // opaque: the alpha-weighted mean is the plain one, rounded alike
+                for (int c = 0; c < 3; ++c) q[c] = Uint8((p[0][c] + p[1][c] + p[2][c] + p[3][c] + 2u) / 4);
+                q[3] = 255;
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                const unsigned sum = p[0][c] * p[0][3] + p[1][c] * p[1][3] + p[2][c] * p[2][3] + p[3][c] * p[3][3];
+                q[c] = Uint8((sum + a / 2) / a);
+            }
+            q[3] = Uint8((a + 2) / 4);
         }
     }
     return ImagePtr(out, SDL_FreeSurface);
@@ -84,19 +90,22 @@ std::optional<Outline> VisibleOutline(const SDL_Surface& s, const SDL_Rect& texe
     // sampling blends it into.
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     float minS = 1e9f, maxS = -1e9f, minD = 1e9f, maxD = -1e9f;
+    // Along a row every bound is reached by its first or its last visible texel, so only
+    // those two are looked for, from each end.
     bool any = false;
     for (int y = inside.y; y < inside.y + inside.h; ++y) {
-        const Uint8* p = Texel(s, inside.x, y);
-        for (int x = inside.x; x < inside.x + inside.w; ++x, p += 4) {
-            if (p[3] == 0) continue;
-            any = true;
-            const float x0 = float(x - texels.x) - 1, x1 = float(x - texels.x) + 2;
-            const float y0 = float(y - texels.y) - 1, y1 = float(y - texels.y) + 2;
-            minX = std::min(minX, x0), maxX = std::max(maxX, x1);
-            minY = std::min(minY, y0), maxY = std::max(maxY, y1);
-            minS = std::min(minS, x0 + y0), maxS = std::max(maxS, x1 + y1);
-            minD = std::min(minD, x0 - y1), maxD = std::max(maxD, x1 - y0);
-        }
+        const Uint8* p = Texel(s, 0, y);
+        int first = inside.x, last = inside.x + inside.w - 1;
+        while (first <= last && p[size_t(first) * 4 + 3] == 0) ++first;
+        if (first > last) continue;
+        while (p[size_t(last) * 4 + 3] == 0) --last;
+        any = true;
+        const float x0 = float(first - texels.x) - 1, x1 = float(last - texels.x) + 2;
+        const float y0 = float(y - texels.y) - 1, y1 = float(y - texels.y) + 2;
+        minX = std::min(minX, x0), maxX = std::max(maxX, x1);
+        minY = std::min(minY, y0), maxY = std::max(maxY, y1);
+        minS = std::min(minS, x0 + y0), maxS = std::max(maxS, x1 + y1);
+        minD = std::min(minD, x0 - y1), maxD = std::max(maxD, x1 - y0);
     }
     if (!any) return std::nullopt;
     const float w = float(texels.w), h = float(texels.h);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 using namespace engine;
 
@@ -52,6 +54,36 @@ TEST(ImageRegion, HalvingAveragesWithoutDarkFringesAndRoundsOddSizesUp) {
     EXPECT_EQ(blue.a, 255) << "the last column stands for itself";
 }
 
+TEST(ImageRegion, HalvingRoundsOpaqueAndPartlyTransparentBlocksAlike) {
+    // Each 2 × 2 block: its four texels' value and alpha, and the texel it halves to.
+    struct Case {
+        Uint8 v[4], a[4];
+        Uint8 value, alpha;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, {255, 255, 255, 255}, 1, 255}, // 0.5 rounds up
+        {{0, 0, 0, 1}, {255, 255, 255, 255}, 0, 255}, // 0.25 rounds down
+        {{1, 1, 1, 0}, {255, 255, 255, 255}, 1, 255}, // 0.75 rounds up
+        {{0, 0, 1, 1}, {254, 255, 255, 255}, 1, 255}, // nearly opaque: weighted, rounded alike
+        {{10, 20, 0, 0}, {255, 85, 0, 0}, 13, 85},    // weighted by alpha: (2550 + 1700) / 340
+        {{9, 9, 9, 9}, {1, 0, 0, 0}, 9, 0},           // barely visible keeps its colour
+    };
+    ImagePtr img = MakeSolidImage(2 * int(std::size(cases)), 2, Color::Clear());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (int t = 0; t < 4; ++t) {
+            const Uint8 v = cases[i].v[t];
+            Put(*img, int(2 * i) + t % 2, t / 2, {v, v, v, cases[i].a[t]});
+        }
+    ImagePtr half = HalveImage(*img);
+    ASSERT_TRUE(half);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const SDL_Color c = Get(*half, int(i), 0);
+        EXPECT_EQ(c.r, cases[i].value) << "block " << i;
+        EXPECT_EQ(c.b, cases[i].value) << "block " << i;
+        EXPECT_EQ(c.a, cases[i].alpha) << "block " << i;
+    }
+}
+
 TEST(ImageRegion, UniformColourCountsTheTexelsFilteringReaches) {
     ImagePtr img = MakeSolidImage(10, 10, {0, 1, 0, 0.5f});
     const SDL_Rect centre{3, 3, 4, 4};
@@ -85,6 +117,16 @@ TEST(ImageRegion, OutlineHoldsEveryVisibleTexelAndLeavesOutTheCorners) {
                             ASSERT_TRUE(Inside(*o, (nx + cx) / 64, (ny + cy) / 64)) << nx << "," << ny;
                 }
         }
+    // Rows whose one visible texel sits at either end, and rows with none between them.
+    ImagePtr ends = MakeSolidImage(16, 16, Color::Clear());
+    Put(*ends, 15, 2, {1, 2, 3, 9});
+    Put(*ends, 0, 12, {1, 2, 3, 9});
+    std::optional<Outline> e = VisibleOutline(*ends, {0, 0, 16, 16});
+    ASSERT_TRUE(e);
+    for (auto [x, y] : {std::pair{15, 2}, {14, 1}, {15, 3}, {0, 12}, {1, 13}, {0, 11}})
+        for (float cx : {0.f, 1.f})
+            for (float cy : {0.f, 1.f}) EXPECT_TRUE(Inside(*e, (x + cx) / 16, (y + cy) / 16)) << x << "," << y;
+    EXPECT_FALSE(Inside(*e, 1.5f / 16, 1.5f / 16)) << "the corner away from both is left out";
     // A region of the picture is outlined on its own (a corner of a sliced picture).
     std::optional<Outline> corner = VisibleOutline(*disc, {0, 0, 16, 16});
     ASSERT_TRUE(corner);
