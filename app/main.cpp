@@ -174,9 +174,12 @@ int RunWindow(const AppOptions& o) {
     // Decodes the first frame's heaviest assets while the window opens, for a window of that size.
     const StartupPreload preload(std::min(float(windowW) / float(o.width), float(windowH) / float(o.height)));
     if (!HaveDisplay()) return NoDisplay();
-    engine::AudioDeviceAhead sound; // opens the sound device while the window opens
     std::string error;
-    auto window = engine::Window::Open("Facefall", windowW, windowH, o.width, o.height, error);
+    // The window itself needs no OpenGL: it is made while the driver may still be loading.
+    auto window = engine::Window::Create("Facefall", windowW, windowH, o.width, o.height, error);
+    engine::Window::StartGamepads();
+    engine::AudioDeviceAhead sound; // opens the sound device while the renderer starts
+    if (window && !window->MakeRenderer(error)) window.reset();
     sound.Wait();
     if (!window) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());

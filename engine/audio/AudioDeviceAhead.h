@@ -9,9 +9,9 @@
 // open are written then, on the caller's thread; later opens open a device of their own.
 //
 // SDL's subsystem counts and hints are not locked: make it on the main thread after that
-// thread's last SDL_InitSubSystem, and keep the main thread to a few SDL calls (opening the
-// window) until Wait(). One at a time; no thread in the browser, where a page's sound belongs to
-// its main thread.
+// thread's last SDL_InitSubSystem, and keep the main thread to a few SDL calls (making the
+// window's renderer) until Wait(). One at a time; no thread in the browser, where a page's
+// sound belongs to its main thread.
 
 #include "engine/core/Log.h"
 

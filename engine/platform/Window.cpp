@@ -7,22 +7,32 @@
 namespace engine {
 
 bool Window::StartVideo(std::string& error) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // read once, as video starts
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
-            return false;
-        }
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1"); // read once, as video starts
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
     }
-    // Gamepads are welcome, not needed: without the subsystem the keyboard still plays.
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Log::Info(std::string("window: no gamepads (") + SDL_GetError() + ")");
     return true;
 }
 
+void Window::StartGamepads() {
+    // Gamepads are welcome, not needed: without the subsystem the keyboard still plays.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Info(std::string("window: no gamepads (") + SDL_GetError() + ")");
+}
+
 std::unique_ptr<Window> Window::Open(const std::string& title, int ww, int wh, int fw, int fh, std::string& error) {
+    std::unique_ptr<Window> w = Create(title, ww, wh, fw, fh, error);
+    if (!w) return nullptr;
+    StartGamepads();
+    if (!w->MakeRenderer(error)) return nullptr;
+    return w;
+}
+
+std::unique_ptr<Window> Window::Create(const std::string& title, int ww, int wh, int fw, int fh, std::string& error) {
     if (!StartVideo(error)) return nullptr;
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
@@ -31,22 +41,29 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int ww, int wh, i
         error = SDL_GetError();
         return nullptr;
     }
+    w->framebufferW_ = fw;
+    w->framebufferH_ = fh;
+    return w;
+}
+
+bool Window::MakeRenderer(std::string& error) {
+    if (renderer_) return true;
     SDL_Renderer* r = SDL_CreateRenderer(
-        w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
         Log::Warning(std::string("window: no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-        r = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!r) {
         error = SDL_GetError();
-        return nullptr;
+        return false;
     }
-    w->renderer_ = Renderer::CreateForWindow(r, fw, fh);
-    if (!w->renderer_) {
+    renderer_ = Renderer::CreateForWindow(r, framebufferW_, framebufferH_);
+    if (!renderer_) {
         error = "cannot make the framebuffer";
-        return nullptr;
+        return false;
     }
-    return w;
+    return true;
 }
 
 Window::~Window() {
@@ -106,18 +123,20 @@ bool Window::PumpEvents(Engine& engine) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (!renderer_) break; // nothing shown yet to press on
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             engine.input().Queue({0, e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
                                   WindowToFramebuffer(float(e.button.x), float(e.button.y))});
             break;
         case SDL_MOUSEMOTION:
+            if (!renderer_) break;
             if (e.motion.which == SDL_TOUCH_MOUSEID || !fingers_.empty()) break;
             engine.input().Queue({0, PointerAction::Move, WindowToFramebuffer(float(e.motion.x), float(e.motion.y))});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
-            HandleFinger(e.tfinger, engine);
+            if (renderer_) HandleFinger(e.tfinger, engine);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             engine.NotifyPause(true);
@@ -127,7 +146,7 @@ bool Window::PumpEvents(Engine& engine) {
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
-            renderer_->Invalidate(); // what was drawn is gone
+            if (renderer_) renderer_->Invalidate(); // what was drawn is gone
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
@@ -137,9 +156,9 @@ bool Window::PumpEvents(Engine& engine) {
                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 if (minimized_) engine.NotifyPause(false);
                 minimized_ = false;
-                renderer_->Invalidate(); // the window's pixels may be gone: draw the next frame
+                if (renderer_) renderer_->Invalidate(); // the window's pixels may be gone: draw the next frame
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                renderer_->Invalidate();
+                if (renderer_) renderer_->Invalidate();
             }
             break;
         default:

@@ -24,21 +24,35 @@ namespace engine {
 class Window {
 public:
     /// Starts SDL's video unless it runs, with the window's SDL hints set first (it reads
-    /// some as it starts), then gamepads where there are; false with SDL's reason in `error`
-    /// when video does not start. Open() calls it.
+    /// some as it starts); false with SDL's reason in `error` when video does not start.
     static bool StartVideo(std::string& error);
+    /// Starts SDL's gamepads unless they run; a machine without them still plays with the
+    /// keyboard (one info line).
+    static void StartGamepads();
     /// Opens a window of windowW × windowH points drawing a framebufferW × framebufferH
-    /// framebuffer. nullptr with the reason in `error` when it cannot.
+    /// framebuffer: Create, StartGamepads and MakeRenderer in one. nullptr with the reason in
+    /// `error` when it cannot.
     static std::unique_ptr<Window> Open(const std::string& title, int windowW, int windowH, int framebufferW,
                                         int framebufferH, std::string& error);
+    /// The first half of Open: starts video and makes the window, without its renderer, which
+    /// MakeRenderer adds (the window draws nothing before). Making the window needs no OpenGL,
+    /// so it can go while a driver is still loading on another thread. nullptr with the reason
+    /// in `error` when it cannot.
+    static std::unique_ptr<Window> Create(const std::string& title, int windowW, int windowH, int framebufferW,
+                                          int framebufferH, std::string& error);
+    /// The second half of Open: the window's accelerated, vsynced renderer (SDL's software
+    /// one when there is none); false with the reason in `error` when there is neither.
+    bool MakeRenderer(std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    /// Once MakeRenderer (or Open) succeeded.
     Renderer& renderer() { return *renderer_; }
     SDL_Window* sdl() const { return window_; }
 
-    /// Handles pending window events: pointers to the engine's input, pause and resume to
+    /// Handles pending window events: pointers to the engine's input (none before the window
+    /// has its renderer: nothing is shown to press on), pause and resume to
     /// Engine::NotifyPause. False once the window was asked to close.
     bool PumpEvents(Engine& engine);
     /// True while minimised or hidden (the loop should wait instead of drawing).
@@ -54,6 +68,7 @@ private:
     void HandleFinger(const SDL_TouchFingerEvent& e, Engine& engine);
 
     SDL_Window* window_ = nullptr;
+    int framebufferW_ = 0, framebufferH_ = 0;
     std::unique_ptr<Renderer> renderer_;
     bool minimized_ = false;
     std::map<SDL_FingerID, int> fingers_;

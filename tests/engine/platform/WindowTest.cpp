@@ -1,8 +1,9 @@
 // The window on SDL's offscreen video driver with the software renderer: what is drawn
 // and where a click lands agree in every window shape, also in the frame right after a
 // resize; a frame that shows nothing new is neither drawn nor presented again; one drawn
-// in parts (changed rectangles, a copy of its still draws) looks like one drawn whole; the
-// screen saver stays allowed.
+// in parts (changed rectangles, a copy of its still draws) looks like one drawn whole; a
+// window made before its renderer sends no presses until it has one; the screen saver stays
+// allowed.
 #include "support/Harness.h"
 
 #include "engine/platform/Window.h"
@@ -209,6 +210,30 @@ TEST_F(WindowFixture, AFrameDrawnOverACopyOfItsStillPartsLooksLikeOneDrawnWhole)
     int differing = 0;
     for (size_t i = 0; i < drawn.size(); ++i) differing += std::abs(int(copied[i]) - int(drawn[i])) > 2;
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(WindowFixture, AWindowMadeBeforeItsRendererTakesEventsAndPressesOnlyOnceItShows) {
+    std::string error;
+    std::unique_ptr<Window> early = Window::Create("early", FB_W / 4, FB_H / 4, FB_W, FB_H, error);
+    ASSERT_TRUE(early) << error;
+    const auto press = [&] {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(early->sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 10;
+        e.button.y = 10;
+        pointers_.seen.clear();
+        SDL_PushEvent(&e);
+        return early->PumpEvents(h_.engine());
+    };
+    SDL_SetWindowSize(early->sdl(), FB_W / 4 + 30, FB_H / 4); // told to a window without a renderer
+    EXPECT_TRUE(press());
+    EXPECT_TRUE(pointers_.seen.empty()) << "a press before anything is shown goes nowhere";
+    ASSERT_TRUE(early->MakeRenderer(error)) << error;
+    EXPECT_TRUE(press());
+    ASSERT_EQ(pointers_.seen.size(), 1u);
+    EXPECT_GT(pointers_.seen[0].position.y, FB_H / 2.f) << "near the top, where it was pressed";
 }
 
 TEST_F(WindowFixture, LeavesTheScreenSaverOn) {
