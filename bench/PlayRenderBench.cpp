@@ -7,7 +7,7 @@
 // bare SDL program draws each of those frames' recorded triangles on the same window
 // (clear, every batch blended, present) and leaves the game's own frame untimed. Both rows
 // take the CPU time of the whole process, Mesa's drawing threads included; the counters are
-// those of bench/WindowBench.h, for the last frame.
+// those of bench/WindowBench.h, for the last frame, and the bytes of the game's textures.
 //
 // Run under Xvfb: LP_NUM_THREADS=1 build/<dir>/bench/facefall_bench
 //      --benchmark_filter='Frame(Accelerated|BareSdl)'
@@ -112,6 +112,7 @@ void BM_PlayFrameAccelerated(benchmark::State& state) {
             based += renderer.baseDraws() > 0;
         }
         state.counters["basedShare"] = based / TIMED_FRAMES;
+        state.counters["textureBytes"] = double(renderer.textureBytes()); // atlas pages whole
         bench::CountPixels(state, renderer.lastSent());
         state.counters["pieces"] = pieces;
         state.SetLabel(renderer.driverName());

@@ -23,7 +23,7 @@ struct RecordedFrame {
     };
     /// One DrawQuad or DrawTriangles call.
     struct Draw {
-        uint64_t textureId;
+        uint64_t textureId; // the picture's: a place in an atlas page has its own, as it is reused
         SDL_BlendMode blend;
         int firstVertex, vertexCount, firstIndex, indexCount;
         float x0, y0, x1, y1; // bounds of its vertices

@@ -64,12 +64,16 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int 
     out->height_ = height;
     SDL_RendererInfo info;
     out->accelerated_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    // Headless drawing keeps each picture's own texture: its screenshots stay as they were.
+    if (out->accelerated_) out->atlas_.Use(renderer, info.max_texture_width, info.max_texture_height);
     return out;
 }
 
 Renderer::~Renderer() {
     if (window_) SetPictureOutputScale(1);
     textures_.clear(); // textures go before their renderer
+    retired_.clear();
+    atlas_.Reset();
     capture_.Reset();
     output_.Reset();
     base_.Reset();
@@ -104,10 +108,9 @@ void Renderer::BeginFrame(Color clear) {
     if (window_ && !capture_ && PictureOutputScale() != std::max(scale_, scaleY_))
         SetPictureOutputScale(std::max(scale_, scaleY_));
     ++framesBegun_;
-    if (++framesSinceSweep_ >= 120) {
-        framesSinceSweep_ = 0;
-        std::erase_if(textures_, [](const auto& kv) { return kv.second.image.expired(); });
-    }
+    // The textures of pictures gone are dropped, their places in atlas pages free for others.
+    retired_.clear();
+    std::erase_if(textures_, [](const auto& kv) { return kv.second.image.expired(); });
 }
 
 namespace {
@@ -147,7 +150,9 @@ constexpr float OUTLINE_MAX_SHARE = 0.92f;
 Renderer::CachedTexture& Renderer::EntryFor(const ImagePtr& image) {
     auto it = textures_.find(image.get());
     if (it != textures_.end() && (it->second.image.expired() || it->second.image.lock() != image)) {
-        textures_.erase(it); // an old image at the same address
+        // An old image at the same address; this frame may have drawn it already.
+        retired_.push_back(std::move(it->second));
+        textures_.erase(it);
         it = textures_.end();
     }
     if (it == textures_.end()) it = textures_.emplace(image.get(), CachedTexture{image, {}}).first;
@@ -182,7 +187,9 @@ int Renderer::LevelFor(CachedTexture& entry, const ImagePtr& image, int level) {
             if (!opaque && !PixelsOf(entry, image, 0)) return -1;
         }
         const SDL_Surface& pixels = next.copy ? *next.copy : *image;
-        next.slot = {nullptr, 0, opaque ? *opaque : IsOpaque(pixels), pixels.w, pixels.h};
+        next.slot.opaque = opaque ? *opaque : IsOpaque(pixels);
+        next.slot.w = pixels.w;
+        next.slot.h = pixels.h;
         entry.levels.push_back(std::move(next));
     }
     return std::min(level, int(entry.levels.size()) - 1);
@@ -207,6 +214,20 @@ const Renderer::TextureSlot* Renderer::TextureOf(CachedTexture& entry, const Ima
     if (slot.texture) return &slot;
     if (entry.failed) return nullptr;
     const SDL_Surface* pixels = PixelsOf(entry, image, level);
+    if (pixels) {
+        Level& l = entry.levels[size_t(level)];
+        if ((l.space = atlas_.Add(*pixels, nextTextureId_))) {
+            const TextureAtlas::Place& p = l.space.place();
+            const float pw = float(atlas_.pageWidth()), ph = float(atlas_.pageHeight());
+            slot.texture = atlas_.texture(p.page);
+            slot.id = atlas_.textureId(p.page);
+            slot.pictureId = nextTextureId_++;
+            slot.shared = true;
+            slot.place = {float(p.texels.x) / pw, float(p.texels.y) / ph, float(p.texels.w) / pw,
+                          float(p.texels.h) / ph};
+            return &slot;
+        }
+    }
     SDL_Texture* t = pixels ? SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(pixels)) : nullptr;
     if (!t) {
         if (pixels) Log::Error(std::string("render: cannot make a texture: ") + SDL_GetError());
@@ -216,7 +237,7 @@ const Renderer::TextureSlot* Renderer::TextureOf(CachedTexture& entry, const Ima
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     entry.levels[size_t(level)].texture = Texture(t);
     slot.texture = t;
-    slot.id = nextTextureId_++;
+    slot.id = slot.pictureId = nextTextureId_++;
     return &slot;
 }
 
@@ -247,8 +268,8 @@ long long Renderer::textureBytes() const {
     long long bytes = 0;
     for (const auto& [key, entry] : textures_)
         for (const Level& l : entry.levels)
-            if (l.slot.texture) bytes += 4LL * l.slot.w * l.slot.h;
-    return bytes;
+            if (l.texture) bytes += 4LL * l.slot.w * l.slot.h;
+    return bytes + atlas_.bytes();
 }
 
 Renderer::RegionFacts* Renderer::FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& r,
@@ -399,8 +420,8 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
     auto texel = [&](float s, float t) {
         SDL_FPoint p{uv.x + s * uv.width, uv.y + t * uv.height};
         if (slot) {
-            p.x = std::clamp(p.x, hu, 1.f - hu);
-            p.y = std::clamp(p.y, hv, 1.f - hv);
+            p.x = slot->place.x + std::clamp(p.x, hu, 1.f - hu) * slot->place.width;
+            p.y = slot->place.y + std::clamp(p.y, hv, 1.f - hv) * slot->place.height;
         }
         return p;
     };
@@ -434,7 +455,7 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
             }
     }
     frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
-    frame_.EndDraw(slot ? slot->id : 0, blend, firstVertex, firstIndex);
+    frame_.EndDraw(slot ? slot->pictureId : 0, blend, firstVertex, firstIndex);
 }
 
 void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, const int* idx, int indexCount) {
@@ -447,12 +468,20 @@ void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, 
     }
     Open(slot, SDL_BLENDMODE_BLEND, false);
     const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
-    for (int i = 0; i < count; ++i)
-        frame_.vertices.push_back({ToOutput(v[i].position), ToSdlColor(v[i].color), {v[i].uv.x, v[i].uv.y}});
+    for (int i = 0; i < count; ++i) {
+        SDL_FPoint uv{v[i].uv.x, v[i].uv.y};
+        if (slot && slot->shared) {
+            // In an atlas page: kept inside the picture's texels, as its own texture's edge keeps them.
+            const float hu = 0.5f / float(slot->w), hv = 0.5f / float(slot->h);
+            uv = {slot->place.x + std::clamp(uv.x, hu, 1.f - hu) * slot->place.width,
+                  slot->place.y + std::clamp(uv.y, hv, 1.f - hv) * slot->place.height};
+        }
+        frame_.vertices.push_back({ToOutput(v[i].position), ToSdlColor(v[i].color), uv});
+    }
     for (int i = 0; i < indexCount; ++i)
         if (idx[i] >= 0 && idx[i] < count) frame_.indices.push_back(base + idx[i]);
     frame_.batches.back().indexCount = int(frame_.indices.size()) - frame_.batches.back().firstIndex;
-    frame_.EndDraw(slot ? slot->id : 0, SDL_BLENDMODE_BLEND, base, firstIndex);
+    frame_.EndDraw(slot ? slot->pictureId : 0, SDL_BLENDMODE_BLEND, base, firstIndex);
 }
 
 bool Renderer::KeepOutputPicture(int outW, int outH) {

@@ -17,9 +17,11 @@
 // falling, a label counting), every draw clipped to them; the picture is then copied to
 // the window and presented; a frame drawn whole goes straight to the window instead (the
 // copy would cost as much as the drawing). Consecutive draws with the same texture and
-// blending go out in one SDL_RenderGeometry call. Pictures without any transparent pixel are
-// drawn without blending when their colour is opaque, and a frame whose first draw is such a
-// picture covering the whole output is not cleared first.
+// blending go out in one SDL_RenderGeometry call; on an accelerated renderer small pictures
+// (the pieces, buttons, labels and particles at the size shown) share atlas pages
+// (engine/render/TextureAtlas.h), so draws of different ones one after another do too. Pictures without any transparent
+// pixel are drawn without blending when their colour is opaque, and a frame whose first draw is such a picture covering
+// the whole output is not cleared first.
 //
 // Fewer and cheaper pixels (engine/render/ImageRegion.h): a picture shown at half its size
 // or less is drawn from a half-size copy (made with every smaller one when first needed, or
@@ -43,6 +45,7 @@
 #include "engine/render/SoftLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureAtlas.h"
 
 #include <SDL.h>
 
@@ -127,7 +130,8 @@ public:
     int drawCalls() const { return drawCalls_; }
     /// Window: how many draws at the start of the frame the base picture holds (0: none).
     int baseDraws() const { return baseDraws_; }
-    /// Bytes of the pictures' textures this renderer holds (four a texel; tests, benchmarks).
+    /// Bytes of the pictures' textures this renderer holds, atlas pages whole (four a texel;
+    /// tests, benchmarks).
     long long textureBytes() const;
     /// Frames sent so far (EndFrame returned true).
     long long framesSent() const { return framesSent_; }
@@ -139,12 +143,16 @@ private:
 
     /// The renderer's texture of one level of an image: level k is a copy of 1/2^k the size
     /// (HalveImage). Size and opacity are known from when the level is first needed; the
-    /// texture is made when the level is first drawn textured.
+    /// texture is made when the level is first drawn textured, in an atlas page where it is
+    /// small enough (TextureAtlas.h).
     struct TextureSlot {
-        SDL_Texture* texture = nullptr;
-        uint64_t id = 0; // never reused, unlike texture addresses
+        SDL_Texture* texture = nullptr; // its own, or the atlas page it is in
+        uint64_t id = 0;                // the texture's, never reused, unlike texture addresses
+        uint64_t pictureId = 0;         // this level's (its place's in a page), never reused
         bool opaque = false;
+        bool shared = false; // in an atlas page
         int w = 0, h = 0;
+        Rect place{0, 0, 1, 1}; // its texels in the texture, normalised (origin top-left)
     };
     /// What a rectangle of a level's texels holds (ImageRegion.h), worked out when first drawn.
     struct RegionFacts {
@@ -153,8 +161,9 @@ private:
         int softStep = -1;              // SoftStep, worked out when first drawn soft
     };
     struct Level {
-        ImagePtr copy; // level k > 0: the half-size copy of level k − 1, while its pixels are read
-        Texture texture;
+        ImagePtr copy;             // level k > 0: the half-size copy of level k − 1, while its pixels are read
+        Texture texture;           // its own texture
+        TextureAtlas::Space space; // or its place in an atlas page
         TextureSlot slot;
         std::unordered_map<uint64_t, RegionFacts> regions;
     };
@@ -219,9 +228,11 @@ private:
         // they were let go.
         long long originalRead = -1, copiesRead = -1;
     };
+    TextureAtlas atlas_; // accelerated renderers only; before textures_, whose places it holds
     std::unordered_map<const SDL_Surface*, CachedTexture> textures_;
+    // Entries of images gone during the frame being recorded: their textures may be drawn in it.
+    std::vector<CachedTexture> retired_;
     uint64_t nextTextureId_ = 1;
-    int framesSinceSweep_ = 0;
     long long framesBegun_ = 0;
 
     RecordedFrame frame_; // being recorded

@@ -1,5 +1,6 @@
 #include "engine/render/SoftLayer.h"
 #include "engine/render/Renderer.h"
+#include "support/AcceleratedRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 using namespace engine;
+using facefall::test::AcceleratedRenderer;
 
 namespace {
 
@@ -31,26 +33,6 @@ ImagePtr Puff(int n, bool hard = false) {
             Put(*img, x, y, {255, 255, 255, Uint8(a * 255 + 0.5f)});
         }
     return img;
-}
-
-/// A hidden window's accelerated renderer, or none (the test skips): other tests in this
-/// process may have asked SDL for its offscreen video and software renderer.
-SDL_Renderer* AcceleratedRenderer(SDL_Window*& window, int w, int h) {
-    window = nullptr;
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    window = SDL_CreateWindow("renderer test", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_RendererInfo info;
-    if (sdl && SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED)) return sdl;
-    if (sdl) SDL_DestroyRenderer(sdl);
-    if (window) SDL_DestroyWindow(window);
-    window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
 }
 
 bool Covers(const SDL_Rect& r, float x0, float y0, float x1, float y1) {
