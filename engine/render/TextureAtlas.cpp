@@ -30,7 +30,7 @@ void TextureAtlas::Use(SDL_Renderer* renderer, int maxW, int maxH) {
 }
 
 TextureAtlas::Space TextureAtlas::Add(const SDL_Surface& pixels, uint64_t& nextId) {
-    if (!renderer_ || !pixels.pixels || pixels.format->format != SDL_PIXELFORMAT_RGBA32) return {};
+    if (!renderer_ || failed_ || !pixels.pixels || pixels.format->format != SDL_PIXELFORMAT_RGBA32) return {};
     const int w = pixels.w, h = pixels.h, outerW = w + 2 * BORDER_PX, outerH = h + 2 * BORDER_PX;
     if (w < 1 || h < 1 || w > MAX_PICTURE_PX || h > MAX_PICTURE_PX || outerW > pageW_ || outerH > pageH_) return {};
     // First fit over the pages that hold pictures, then a page that was dropped or a new one.
@@ -43,7 +43,9 @@ TextureAtlas::Space TextureAtlas::Add(const SDL_Surface& pixels, uint64_t& nextI
         if (unused == pages_.end() && pages_.size() >= size_t(MAX_PAGES)) return {};
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageW_, pageH_);
         if (!t) {
-            Log::Warning(std::string("render: cannot make an atlas page (") + SDL_GetError() + ")");
+            Log::Warning(std::string("render: cannot make an atlas page (") + SDL_GetError() +
+                         "); pictures keep textures of their own");
+            failed_ = true;
             return {};
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -67,7 +69,9 @@ TextureAtlas::Space TextureAtlas::Add(const SDL_Surface& pixels, uint64_t& nextI
     }
     Page& p = pages_[size_t(page)];
     if (SDL_UpdateTexture(p.texture.get(), &*outer, bordered_.data(), outerW * int(sizeof(Uint32))) != 0) {
-        Log::Warning(std::string("render: cannot copy a picture into an atlas page (") + SDL_GetError() + ")");
+        Log::Warning(std::string("render: cannot copy a picture into an atlas page (") + SDL_GetError() +
+                     "); pictures keep textures of their own");
+        failed_ = true;
         p.skyline.Remove(*outer);
         return {};
     }

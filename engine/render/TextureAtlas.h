@@ -67,8 +67,8 @@ public:
     /// limit). Before any Add.
     void Use(SDL_Renderer* renderer, int maxW, int maxH);
     /// Copies RGBA32 `pixels` into a page with their border; none when the picture is larger
-    /// than MAX_PICTURE_PX, or no page has room and no other can be made. `nextId` numbers a
-    /// new page's texture.
+    /// than MAX_PICTURE_PX, or no page has room and no other can be made, or SDL failed at a
+    /// page once (said in one log line). `nextId` numbers a new page's texture.
     Space Add(const SDL_Surface& pixels, uint64_t& nextId);
     /// The page's texture and its id (never reused), and a page's size in texels.
     SDL_Texture* texture(int page) const { return pages_[size_t(page)].texture.get(); }
@@ -91,6 +91,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     int pageW_ = PAGE_WIDTH_PX, pageH_ = PAGE_HEIGHT_PX;
     std::vector<Page> pages_; // a page's index stays while it holds pictures
+    bool failed_ = false;     // SDL could not make or fill a page: pictures keep their own textures
     std::vector<Uint32> bordered_;
 };
 
