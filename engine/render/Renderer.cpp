@@ -145,6 +145,11 @@ constexpr float SAME_LEVEL_MAX_PX = 4096;
 /// A picture's outline is drawn in place of its rectangle when it covers at most this share
 /// of it (the rest is transparent; a disc leaves out about 17 %).
 constexpr float OUTLINE_MAX_SHARE = 0.92f;
+/// ...and when the output pixels it leaves out are at least this many (a quarter of them for
+/// a quad drawn at half resolution). Its six triangles cost llvmpipe more than a quad's two
+/// however few pixels they cover: a disc's outline is slower than the plain quad up to about
+/// 100 px across and saves 5 to 15 % from 128 px on.
+constexpr float OUTLINE_MIN_SAVED_PX = 1500;
 } // namespace
 
 Renderer::CachedTexture& Renderer::EntryFor(const ImagePtr& image) {
@@ -376,13 +381,16 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
         } else {
             slot = TextureOf(entry, image, k);
             if (!slot) return;
-            // SDL's software renderer draws turned triangles less exactly than rectangles.
-            if (accelerated_ && facts->outline->share <= OUTLINE_MAX_SHARE) outline = &*facts->outline;
             if (soft) {
                 const float perPx =
                     std::max(texX / std::max(destX * scale_, 1.f), texY / std::max(destY * scaleY_, 1.f));
                 soft = float(facts->softStep) * perPx <= SOFT_MAX_STEP_PER_PX;
             }
+            // SDL's software renderer draws turned triangles less exactly than rectangles.
+            const float shownPx = destX * scale_ * destY * scaleY_ * (soft ? 0.25f : 1.f);
+            if (accelerated_ && facts->outline->share <= OUTLINE_MAX_SHARE &&
+                (1 - facts->outline->share) * shownPx >= OUTLINE_MIN_SAVED_PX)
+                outline = &*facts->outline;
         }
         if (outline) {
             // Outline corners are fractions of the texel rectangle.

@@ -169,3 +169,34 @@ TEST(RendererWindow, SmallPiecesOfAPictureShareTheCopyDrawnJustBefore) {
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// A picture with transparent corners is filled through its eight-sided outline only where
+// the pixels that leaves out outweigh its four extra triangles: a large disc, not a small one
+// or one drawn at half resolution.
+TEST(RendererWindow, TheOutlineIsDrawnOnlyWhereItLeavesOutEnoughPixels) {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = AcceleratedRenderer(window, 400, 400);
+    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, 400, 400);
+        ASSERT_TRUE(renderer);
+        const ImagePtr disc = Puff(256, true), puff = Puff(256);
+        auto indices = [&](const ImagePtr& picture, float size, bool soft) {
+            renderer->BeginFrame(Color::Black());
+            const Vec2 corners[4] = {{10, 10}, {10, 10 + size}, {10 + size, 10 + size}, {10 + size, 10}};
+            if (soft)
+                renderer->DrawSoftQuad(picture, corners, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
+            else
+                renderer->DrawQuad(picture, corners, {0, 0, 1, 1}, Color::White());
+            renderer->Invalidate();
+            renderer->EndFrame();
+            return renderer->lastSent().indices.size();
+        };
+        EXPECT_GT(indices(disc, 300, false), 6u) << "300 px across: the outline";
+        EXPECT_EQ(indices(disc, 60, false), 6u) << "60 px across: the quad";
+        EXPECT_EQ(indices(puff, 150, true), 6u) << "at half resolution it leaves out a quarter as many";
+        EXPECT_GT(indices(puff, 150, false), 6u);
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
