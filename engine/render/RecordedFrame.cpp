@@ -14,6 +14,16 @@ void RecordedFrame::Clear() {
     covered = false;
 }
 
+void UseScaleMode(SDL_Renderer* renderer, const RecordedFrame::Batch& batch) {
+    if (!batch.texture) return;
+    const SDL_ScaleMode wanted = batch.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode mode = wanted;
+    if (SDL_GetTextureScaleMode(batch.texture, &mode) != 0 || mode == wanted) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(batch.texture, wanted);
+    if (SDL_GL_BindTexture(batch.texture, nullptr, nullptr) == 0) SDL_GL_UnbindTexture(batch.texture);
+}
+
 void RecordedFrame::EndDraw(uint64_t textureId, SDL_BlendMode blend, int firstVertex, int firstIndex) {
     const int vertexCount = int(vertices.size()) - firstVertex;
     if (vertexCount <= 0) return;

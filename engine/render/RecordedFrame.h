@@ -18,7 +18,8 @@ struct RecordedFrame {
         uint64_t textureId; // never reused, unlike texture addresses
         SDL_BlendMode blend;
         int firstIndex, indexCount;
-        bool soft = false; // may go through the half-resolution picture (SoftLayer.h)
+        bool soft = false;    // may go through the half-resolution picture (SoftLayer.h)
+        bool nearest = false; // texel for pixel: sampled nearest, otherwise filtered
         bool operator==(const Batch&) const = default;
     };
     /// One DrawQuad or DrawTriangles call.
@@ -58,6 +59,12 @@ constexpr float FULL_REDRAW_SHARE = 0.6f;
 /// Output pixels added around each changed draw: filtering reaches a pixel past a vertex,
 /// and three past a quad drawn at half resolution and scaled up.
 constexpr int DAMAGE_MARGIN_PX = 3;
+
+/// Sets `batch`'s texture to the sampling the batch asks for (SDL's OpenGL renderer), before
+/// it is drawn. SDL applies a change of sampling at once, also to draws it still holds, and
+/// leaves OpenGL with that texture bound behind its back; so what it holds is drawn first and
+/// its record of the bound texture is put right.
+void UseScaleMode(SDL_Renderer* renderer, const RecordedFrame::Batch& batch);
 
 /// How many draws at the start of two recordings are the same (none when their output
 /// size, letterbox, clear or first-draw cover differ).

@@ -64,6 +64,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Renderer* renderer, int 
     out->height_ = height;
     SDL_RendererInfo info;
     out->accelerated_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+    out->nearestSampling_ = out->accelerated_ && std::strcmp(info.name, "opengl") == 0;
     // Headless drawing keeps each picture's own texture: its screenshots stay as they were.
     if (out->accelerated_) out->atlas_.Use(renderer, info.max_texture_width, info.max_texture_height);
     return out;
@@ -150,6 +151,10 @@ constexpr float OUTLINE_MAX_SHARE = 0.92f;
 /// however few pixels they cover: a disc's outline is slower than the plain quad up to about
 /// 100 px across and saves 5 to 15 % from 128 px on.
 constexpr float OUTLINE_MIN_SAVED_PX = 1500;
+/// Output pixels by which a quad's corners may miss whole pixels, and its size its texels,
+/// and still be drawn texel for pixel with nearest sampling: linear filtering would mix in
+/// under 1/1000 of a neighbour, less than the 1/255 a channel can show.
+constexpr float EXACT_TEXEL_PX = 1e-3f;
 } // namespace
 
 Renderer::CachedTexture& Renderer::EntryFor(const ImagePtr& image) {
@@ -298,14 +303,26 @@ Renderer::RegionFacts* Renderer::FactsFor(CachedTexture& entry, const ImagePtr& 
     return &it->second;
 }
 
-void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft) {
+void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft, bool nearest) {
     SDL_Texture* texture = slot ? slot->texture : nullptr;
     const uint64_t id = slot ? slot->id : 0;
     if (!frame_.batches.empty()) {
         const RecordedFrame::Batch& last = frame_.batches.back();
-        if (last.textureId == id && last.blend == blend && last.soft == soft) return;
+        if (last.textureId == id && last.blend == blend && last.soft == soft && last.nearest == nearest) return;
     }
-    frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0, soft});
+    frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0, soft, nearest});
+}
+
+Renderer::TexelAxes Renderer::TexelForPixel(const Vec2 corners[4], Rect uv, int pw, int ph) const {
+    // Output corners: top-left, top-right, bottom-left, bottom-right (the framebuffer's y grows upwards).
+    const SDL_FPoint tl = ToOutput(corners[1]), tr = ToOutput(corners[2]), bl = ToOutput(corners[0]),
+                     br = ToOutput(corners[3]);
+    auto same = [](float a, float b) { return std::fabs(a - b) <= EXACT_TEXEL_PX; };
+    auto whole = [&](float v) { return same(v, std::round(v)); };
+    if (!same(tl.y, tr.y) || !same(bl.y, br.y) || !same(tl.x, bl.x) || !same(tr.x, br.x)) return {};
+    const float u0 = uv.x * float(pw), v0 = uv.y * float(ph);
+    return {same(tr.x - tl.x, uv.width * float(pw)) && whole(tl.x) && whole(u0),
+            same(bl.y - tl.y, uv.height * float(ph)) && whole(tl.y) && whole(v0)};
 }
 
 bool Renderer::CoversOutput(const SDL_FPoint* p) const {
@@ -336,6 +353,8 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
     if (c.a == 0) return;              // nothing would show
     const TextureSlot* slot = nullptr; // none: the plain colour
     const Outline* outline = nullptr;
+    bool nearest = false;
+    TexelAxes exact;                 // along these it is drawn texel for pixel
     std::array<SDL_FPoint, 8> fan{}; // the outline's corners as fractions of the quad
     const float destX = std::max(Vec2::Distance(corners[1], corners[2]), Vec2::Distance(corners[0], corners[3]));
     const float destY = std::max(Vec2::Distance(corners[1], corners[0]), Vec2::Distance(corners[2], corners[3]));
@@ -391,6 +410,13 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
             if (accelerated_ && facts->outline->share <= OUTLINE_MAX_SHARE &&
                 (1 - facts->outline->share) * shownPx >= OUTLINE_MIN_SAVED_PX)
                 outline = &*facts->outline;
+            // Texel for pixel at whole-pixel offsets (a label rasterised at the size it shows,
+            // a picture at its level's size): nearest sampling gives the pixels linear
+            // filtering gives, for about a third less per pixel on llvmpipe.
+            if (nearestSampling_ && !soft) {
+                exact = TexelForPixel(corners, uv, pw, ph);
+                nearest = exact.x && exact.y;
+            }
         }
         if (outline) {
             // Outline corners are fractions of the texel rectangle.
@@ -411,15 +437,17 @@ void Renderer::AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Co
         nx = std::clamp(ToIntClamped(std::ceil(std::max(destX, texX) / TILE)), 1, 64);
         ny = std::clamp(ToIntClamped(std::ceil(std::max(destY, texY) / TILE)), 1, 64);
     }
-    // Keep texture coordinates half a texel inside the image so edges do not bleed.
-    const float hu = slot && slot->w > 0 ? 0.5f / float(slot->w) : 0.f;
-    const float hv = slot && slot->h > 0 ? 0.5f / float(slot->h) : 0.f;
+    // Keep texture coordinates half a texel inside the image so edges do not bleed. Along an
+    // axis drawn texel for pixel only texel centres are sampled, and the pieces of a
+    // nine-slice stretched the other way line up with their corners drawn texel for pixel.
+    const float hu = slot && slot->w > 0 && !exact.x ? 0.5f / float(slot->w) : 0.f;
+    const float hv = slot && slot->h > 0 && !exact.y ? 0.5f / float(slot->h) : 0.f;
     const bool opaque = c.a == 255 && (!slot || slot->opaque);
     const bool first = frame_.indices.empty();
     const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     const int firstVertex = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     soft = soft && slot;
-    Open(slot, blend, soft);
+    Open(slot, blend, soft, nearest);
     // corners: 0 lower-left, 1 upper-left, 2 upper-right, 3 lower-right; uv.y grows downwards.
     auto point = [&](float s, float t) {
         const Vec2 top = Vec2::Lerp(corners[1], corners[2], s), bottom = Vec2::Lerp(corners[0], corners[3], s);
@@ -474,7 +502,7 @@ void Renderer::DrawTriangles(const ImagePtr& image, const Vertex* v, int count, 
         slot = LevelFor(entry, image, 0) == 0 ? TextureOf(entry, image, 0) : nullptr;
         if (!slot) return;
     }
-    Open(slot, SDL_BLENDMODE_BLEND, false);
+    Open(slot, SDL_BLENDMODE_BLEND, false, false);
     const int base = int(frame_.vertices.size()), firstIndex = int(frame_.indices.size());
     for (int i = 0; i < count; ++i) {
         SDL_FPoint uv{v[i].uv.x, v[i].uv.y};
@@ -525,10 +553,12 @@ void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip, int fro
                 continue;
             }
         }
-        if (b.texture)
+        if (b.texture) {
             SDL_SetTextureBlendMode(b.texture, b.blend);
-        else
+            UseScaleMode(renderer_, b);
+        } else {
             SDL_SetRenderDrawBlendMode(renderer_, b.blend);
+        }
         SDL_RenderGeometry(renderer_, b.texture, f.vertices.data(), int(f.vertices.size()), f.indices.data() + first,
                            end - first);
         ++drawCalls_;

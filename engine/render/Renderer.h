@@ -185,7 +185,13 @@ private:
     /// With `soft`, its SoftStep too.
     RegionFacts* FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& texels, bool soft);
     void AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color, bool soft);
-    void Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft);
+    void Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft, bool nearest);
+    /// Along which axes an axis-aligned quad maps its picture's texels one to one onto output
+    /// pixels at whole-pixel offsets (`pw` × `ph`: the level's size).
+    struct TexelAxes {
+        bool x = false, y = false;
+    };
+    TexelAxes TexelForPixel(const Vec2 corners[4], Rect uv, int pw, int ph) const;
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
     void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip, int fromIndex, int toIndex);
@@ -219,6 +225,10 @@ private:
     bool window_ = false;
     int width_ = 0, height_ = 0;
     bool accelerated_ = false;
+    // Batches drawn texel for pixel sample their texture's nearest texel: on SDL's OpenGL
+    // renderer, where a change of a texture's sampling is known to be made safely
+    // (UseScaleMode).
+    bool nearestSampling_ = false;
 
     struct CachedTexture {
         std::weak_ptr<SDL_Surface> image;

@@ -166,10 +166,12 @@ bool SoftLayer::Draw(SDL_Renderer* r, const RecordedFrame& f, const SDL_Rect* cl
         if (end <= first) continue;
         indices_.resize(size_t(end - first));
         for (int k = first; k < end; ++k) indices_[size_t(k - first)] = f.indices[size_t(k)] - firstVertex;
-        if (b.texture)
+        if (b.texture) {
             SDL_SetTextureBlendMode(b.texture, b.blend);
-        else
+            UseScaleMode(r, b);
+        } else {
             SDL_SetRenderDrawBlendMode(r, b.blend);
+        }
         SDL_RenderGeometry(r, b.texture, vertices_.data(), int(vertices_.size()), indices_.data(),
                            int(indices_.size()));
         ++drawCalls;

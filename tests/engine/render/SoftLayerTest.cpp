@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -165,6 +166,137 @@ TEST(RendererWindow, SmallPiecesOfAPictureShareTheCopyDrawnJustBefore) {
         };
         EXPECT_EQ(batches(40), 1u);
         EXPECT_EQ(batches(70), 2u) << "70 x 70 pixels take the half-size copy";
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace {
+
+/// A w × h picture of unrelated opaque texels: any mix of neighbours shows.
+ImagePtr Noise(int w, int h) {
+    ImagePtr img = MakeSolidImage(w, h, Color::Clear());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            Put(*img, x, y, {Uint8(x * 73 + y * 151), Uint8(x * 29 + y * 97), Uint8((x ^ y) * 41), 255});
+    return img;
+}
+
+bool SameTexel(const SDL_Surface& frame, int x, int y, const SDL_Surface& picture, int u, int v) {
+    const Uint8* a = static_cast<const Uint8*>(frame.pixels) + size_t(y) * size_t(frame.pitch) + size_t(x) * 4;
+    const Uint8* b = static_cast<const Uint8*>(picture.pixels) + size_t(v) * size_t(picture.pitch) + size_t(u) * 4;
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+} // namespace
+
+// A quad that shows its picture texel for pixel at whole-pixel offsets is sampled nearest and
+// shows exactly the picture's texels, which is what filtering gives there; a turned or scaled
+// quad, or one half a pixel off, is still filtered. A texture drawn both ways in one frame
+// keeps the right sampling for each draw. A quad stretched one way only keeps its texels
+// one for one the other way.
+TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels) {
+    constexpr int W = 200, H = 200, N = 40;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = AcceleratedRenderer(window, W, H);
+    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
+    {
+        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, W, H);
+        ASSERT_TRUE(renderer);
+        const ImagePtr picture = Noise(N, N);
+        auto quad = [](float x, float y, float w, float h) {
+            return std::array<Vec2, 4>{Vec2{x, y}, Vec2{x, y + h}, Vec2{x + w, y + h}, Vec2{x + w, y}};
+        };
+        auto turned = [](float cx, float cy, float half, float degrees) {
+            const float c = std::cos(degrees * 3.14159265f / 180) * half,
+                        s = std::sin(degrees * 3.14159265f / 180) * half;
+            return std::array<Vec2, 4>{Vec2{cx - c + s, cy - s - c}, Vec2{cx - c - s, cy - s + c},
+                                       Vec2{cx + c - s, cy + s + c}, Vec2{cx + c + s, cy + s - c}};
+        };
+        struct Case {
+            const char* what;
+            std::array<Vec2, 4> corners;
+            Rect uv;
+            bool nearest;
+        };
+        const Case cases[] = {
+            {"texel for pixel", quad(10, 150, N, N), {0, 0, 1, 1}, true},
+            {"a part of it, texel for pixel", quad(60, 150, N / 2, N / 2), {0.25f, 0.5f, 0.5f, 0.5f}, true},
+            {"scaled", quad(110, 150, N * 1.5f, N * 1.5f), {0, 0, 1, 1}, false},
+            {"half a pixel off", quad(10.5f, 90, N, N), {0, 0, 1, 1}, false},
+            {"turned", turned(90, 70, N / 2.f, 30), {0, 0, 1, 1}, false},
+            {"texel for pixel again", quad(150, 20, N, N), {0, 0, 1, 1}, true},
+        };
+        auto frame = [&](bool filteredOnly) {
+            renderer->BeginCapture();
+            renderer->BeginFrame(Color::Black());
+            for (const Case& c : cases)
+                if (!filteredOnly || !c.nearest) renderer->DrawQuad(picture, c.corners.data(), c.uv, Color::White());
+            renderer->EndFrame();
+            const RecordedFrame sent = renderer->lastSent();
+            ImagePtr pixels = renderer->ReadPixels();
+            renderer->EndCapture();
+            return std::make_pair(sent, pixels);
+        };
+        const auto [sent, pixels] = frame(false);
+        const auto [filteredSent, filtered] = frame(true);
+        ASSERT_TRUE(pixels && filtered);
+        ASSERT_EQ(sent.draws.size(), std::size(cases));
+        EXPECT_EQ(sent.batches.size(), 3u) << "each change of sampling starts a batch";
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const int first = sent.draws[i].firstIndex;
+            auto batch = std::find_if(sent.batches.begin(), sent.batches.end(), [&](const RecordedFrame::Batch& b) {
+                return b.firstIndex <= first && first < b.firstIndex + b.indexCount;
+            });
+            ASSERT_NE(batch, sent.batches.end());
+            EXPECT_EQ(batch->nearest, cases[i].nearest) << cases[i].what;
+        }
+        // Rows from the top: a quad at y from the bottom, N high, starts at H - y - N.
+        auto wrongTexels = [&](int x0, int top, int u0, int v0, int n) {
+            int wrong = 0;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) wrong += !SameTexel(*pixels, x0 + x, top + y, *picture, u0 + x, v0 + y);
+            return wrong;
+        };
+        EXPECT_EQ(wrongTexels(10, H - 190, 0, 0, N), 0) << "texel for pixel shows the picture's texels";
+        EXPECT_EQ(wrongTexels(60, H - 170, N / 4, N / 2, N / 2), 0);
+        EXPECT_EQ(wrongTexels(150, H - 60, 0, 0, N), 0) << "after filtered draws of the same texture";
+        EXPECT_GT(wrongTexels(10, H - 130, 0, 0, N), N * N / 2) << "half a pixel off mixes neighbouring texels";
+        // The filtered draws look as when no draw of the frame is sampled nearest.
+        auto inNearest = [&](int x, int y) {
+            for (const Case& c : cases) {
+                const SDL_FPoint tl{c.corners[1].x, float(H) - c.corners[1].y},
+                    br{c.corners[3].x, float(H) - c.corners[3].y};
+                if (c.nearest && float(x) >= tl.x && float(x) < br.x && float(y) >= tl.y && float(y) < br.y)
+                    return true;
+            }
+            return false;
+        };
+        int differ = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (!inNearest(x, y)) differ += !SameTexel(*pixels, x, y, *filtered, x, y);
+        EXPECT_EQ(differ, 0) << "the filtered draws before the last are filtered too";
+
+        // Stretched one way only (a nine-slice's edge beside its corner), the other way it
+        // still shows its texels one for one: its columns line up with the corner's.
+        ImagePtr columns = MakeSolidImage(N, 4, Color::Clear());
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < N; ++x) Put(*columns, x, y, {Uint8(x * 97), Uint8(x * 57), Uint8(x * 13), 255});
+        renderer->BeginCapture();
+        renderer->BeginFrame(Color::Black());
+        const std::array<Vec2, 4> edge = quad(20, 20, N, 3 * N);
+        renderer->DrawQuad(columns, edge.data(), {0, 0, 1, 1}, Color::White());
+        renderer->EndFrame();
+        ImagePtr stretched = renderer->ReadPixels();
+        renderer->EndCapture();
+        ASSERT_TRUE(stretched);
+        EXPECT_FALSE(renderer->lastSent().batches[0].nearest);
+        int wrongColumns = 0;
+        for (int y = 0; y < 3 * N; ++y)
+            for (int x = 0; x < N; ++x)
+                wrongColumns += !SameTexel(*stretched, 20 + x, H - 20 - 3 * N + y, *columns, x, 0);
+        EXPECT_EQ(wrongColumns, 0);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
