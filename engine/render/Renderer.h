@@ -28,9 +28,13 @@
 // where a large picture was decoded: engine/render/ImagePixels.h, KeepHalfSizeOnly), a
 // region of one colour is drawn untextured, one whose every reachable texel is transparent is
 // not drawn, and on an accelerated renderer only the eight-sided outline around a picture's
-// visible pixels is filled, not its whole rectangle. Runs of soft quads (particles of a
-// smooth picture, DrawSoftQuad) are drawn at half the output's resolution and scaled up
-// (engine/render/SoftLayer.h).
+// visible pixels is filled, not its whole rectangle, where that leaves out enough pixels to
+// pay for its extra triangles (large pictures). Runs of soft quads (particles of a smooth
+// picture, DrawSoftQuad) are drawn at half the output's resolution and scaled up
+// (engine/render/SoftLayer.h). On SDL's OpenGL renderer a quad that shows its picture texel
+// for pixel at whole-pixel offsets (a label, a picture at its copy's size) is sampled
+// nearest, which gives there the pixels filtering gives, for less; each batch records how it
+// samples.
 //
 // Less memory: a texture is made only for a level that is drawn (a window showing the
 // background at half size holds no full-size texture of it), and once a frame is recorded
