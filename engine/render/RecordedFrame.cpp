@@ -14,6 +14,45 @@ void RecordedFrame::Clear() {
     covered = false;
 }
 
+namespace {
+/// Output pixels the triangles of `batch` cover.
+double BatchPixels(const RecordedFrame& f, const RecordedFrame::Batch& b) {
+    double area = 0;
+    for (int k = 0; k + 2 < b.indexCount; k += 3) {
+        const int* t = f.indices.data() + b.firstIndex + k;
+        const SDL_FPoint p = f.vertices[size_t(t[0])].position, q = f.vertices[size_t(t[1])].position,
+                         r = f.vertices[size_t(t[2])].position;
+        area += std::fabs(double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y)) / 2;
+    }
+    return area;
+}
+
+bool Joinable(const RecordedFrame::Batch& a, const RecordedFrame::Batch& b) {
+    return a.textureId == b.textureId && a.blend == b.blend && a.soft == b.soft && a.nearest != b.nearest;
+}
+} // namespace
+
+void JoinSmallNearestBatches(RecordedFrame& f) {
+    std::vector<RecordedFrame::Batch>& batches = f.batches;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        RecordedFrame::Batch& b = batches[i];
+        if (!b.nearest || BatchPixels(f, b) >= NEAREST_MIN_PX) continue;
+        const bool before = i > 0 && Joinable(batches[i - 1], b);
+        const bool after = i + 1 < batches.size() && Joinable(b, batches[i + 1]);
+        if (!before && !after) continue;
+        b.nearest = false;
+        if (after) {
+            b.indexCount += batches[i + 1].indexCount;
+            batches.erase(batches.begin() + long(i) + 1);
+        }
+        if (before) {
+            batches[i - 1].indexCount += b.indexCount;
+            batches.erase(batches.begin() + long(i));
+            --i;
+        }
+    }
+}
+
 void UseScaleMode(SDL_Renderer* renderer, const RecordedFrame::Batch& batch) {
     if (!batch.texture) return;
     const SDL_ScaleMode wanted = batch.nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;

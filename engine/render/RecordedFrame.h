@@ -60,6 +60,16 @@ constexpr float FULL_REDRAW_SHARE = 0.6f;
 /// and three past a quad drawn at half resolution and scaled up.
 constexpr int DAMAGE_MARGIN_PX = 3;
 
+/// Output pixels from which a batch sampled nearest stays one of its own beside a filtered
+/// batch of the same texture: below that, the extra call costs llvmpipe more than nearest
+/// sampling saves (about 3 ns a pixel against about 35 µs a call).
+constexpr double NEAREST_MIN_PX = 12000;
+
+/// Joins each batch sampled nearest that covers fewer than NEAREST_MIN_PX output pixels to a
+/// filtered neighbour of the same texture, blending and softness, filtered: its quads show
+/// their texels one for one at texel centres, where filtering gives the same pixels.
+void JoinSmallNearestBatches(RecordedFrame& frame);
+
 /// Sets `batch`'s texture to the sampling the batch asks for (SDL's OpenGL renderer), before
 /// it is drawn. SDL applies a change of sampling at once, also to draws it still holds, and
 /// leaves OpenGL with that texture bound behind its back; so what it holds is drawn first and

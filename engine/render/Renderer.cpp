@@ -675,6 +675,7 @@ void Renderer::KeepBase(int same) {
 
 bool Renderer::EndFrame() {
     LetGoOfPixels(); // the frame's textures and facts are made: drawing it reads no pixels
+    if (nearestSampling_) JoinSmallNearestBatches(frame_);
     FrameDamage damage;
     if (invalid_)
         damage.full = true;

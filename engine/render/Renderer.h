@@ -34,7 +34,7 @@
 // (engine/render/SoftLayer.h). On SDL's OpenGL renderer a quad that shows its picture texel
 // for pixel at whole-pixel offsets (a label, a picture at its copy's size) is sampled
 // nearest, which gives there the pixels filtering gives, for less; each batch records how it
-// samples.
+// samples, and a small batch sampled nearest beside a filtered one of its texture joins it.
 //
 // Less memory: a texture is made only for a level that is drawn (a window showing the
 // background at half size holds no full-size texture of it), and once a frame is recorded

@@ -194,9 +194,9 @@ bool SameTexel(const SDL_Surface& frame, int x, int y, const SDL_Surface& pictur
 // shows exactly the picture's texels, which is what filtering gives there; a turned or scaled
 // quad, or one half a pixel off, is still filtered. A texture drawn both ways in one frame
 // keeps the right sampling for each draw. A quad stretched one way only keeps its texels
-// one for one the other way.
+// one for one the other way. A small one beside filtered draws of its texture is filtered.
 TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels) {
-    constexpr int W = 200, H = 200, N = 40;
+    constexpr int W = 640, H = 640, N = 120; // N × N is above NEAREST_MIN_PX
     SDL_Window* window = nullptr;
     SDL_Renderer* sdl = AcceleratedRenderer(window, W, H);
     if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
@@ -220,12 +220,12 @@ TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels)
             bool nearest;
         };
         const Case cases[] = {
-            {"texel for pixel", quad(10, 150, N, N), {0, 0, 1, 1}, true},
-            {"a part of it, texel for pixel", quad(60, 150, N / 2, N / 2), {0.25f, 0.5f, 0.5f, 0.5f}, true},
-            {"scaled", quad(110, 150, N * 1.5f, N * 1.5f), {0, 0, 1, 1}, false},
-            {"half a pixel off", quad(10.5f, 90, N, N), {0, 0, 1, 1}, false},
-            {"turned", turned(90, 70, N / 2.f, 30), {0, 0, 1, 1}, false},
-            {"texel for pixel again", quad(150, 20, N, N), {0, 0, 1, 1}, true},
+            {"texel for pixel", quad(30, 450, N, N), {0, 0, 1, 1}, true},
+            {"a part of it, texel for pixel", quad(180, 450, N / 2, N / 2), {0.25f, 0.5f, 0.5f, 0.5f}, true},
+            {"scaled", quad(330, 450, N * 1.5f, N * 1.5f), {0, 0, 1, 1}, false},
+            {"half a pixel off", quad(30.5f, 270, N, N), {0, 0, 1, 1}, false},
+            {"turned", turned(270, 210, N / 2.f, 30), {0, 0, 1, 1}, false},
+            {"texel for pixel again", quad(450, 60, N, N), {0, 0, 1, 1}, true},
         };
         auto frame = [&](bool filteredOnly) {
             renderer->BeginCapture();
@@ -258,10 +258,10 @@ TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels)
                 for (int x = 0; x < n; ++x) wrong += !SameTexel(*pixels, x0 + x, top + y, *picture, u0 + x, v0 + y);
             return wrong;
         };
-        EXPECT_EQ(wrongTexels(10, H - 190, 0, 0, N), 0) << "texel for pixel shows the picture's texels";
-        EXPECT_EQ(wrongTexels(60, H - 170, N / 4, N / 2, N / 2), 0);
-        EXPECT_EQ(wrongTexels(150, H - 60, 0, 0, N), 0) << "after filtered draws of the same texture";
-        EXPECT_GT(wrongTexels(10, H - 130, 0, 0, N), N * N / 2) << "half a pixel off mixes neighbouring texels";
+        EXPECT_EQ(wrongTexels(30, H - 570, 0, 0, N), 0) << "texel for pixel shows the picture's texels";
+        EXPECT_EQ(wrongTexels(180, H - 510, N / 4, N / 2, N / 2), 0);
+        EXPECT_EQ(wrongTexels(450, H - 180, 0, 0, N), 0) << "after filtered draws of the same texture";
+        EXPECT_GT(wrongTexels(30, H - 390, 0, 0, N), N * N / 2) << "half a pixel off mixes neighbouring texels";
         // The filtered draws look as when no draw of the frame is sampled nearest.
         auto inNearest = [&](int x, int y) {
             for (const Case& c : cases) {
@@ -297,6 +297,26 @@ TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels)
             for (int x = 0; x < N; ++x)
                 wrongColumns += !SameTexel(*stretched, 20 + x, H - 20 - 3 * N + y, *columns, x, 0);
         EXPECT_EQ(wrongColumns, 0);
+
+        // A small quad shown texel for pixel beside filtered ones of the same texture joins
+        // their batch, filtered: an extra call would cost more than it saves, and at texel
+        // centres filtering shows the same texels.
+        renderer->BeginCapture();
+        renderer->BeginFrame(Color::Black());
+        const std::array<Vec2, 4> small = quad(20, 20, N / 4, N / 4), scaled = quad(100, 20, N / 2, N / 3);
+        renderer->DrawQuad(picture, small.data(), {0, 0, 0.25f, 0.25f}, Color::White());
+        renderer->DrawQuad(picture, scaled.data(), {0, 0, 1, 1}, Color::White());
+        renderer->EndFrame();
+        ImagePtr joined = renderer->ReadPixels();
+        renderer->EndCapture();
+        ASSERT_TRUE(joined);
+        ASSERT_EQ(renderer->lastSent().batches.size(), 1u);
+        EXPECT_FALSE(renderer->lastSent().batches[0].nearest);
+        int wrongSmall = 0;
+        for (int y = 0; y < N / 4; ++y)
+            for (int x = 0; x < N / 4; ++x)
+                wrongSmall += !SameTexel(*joined, 20 + x, H - 20 - N / 4 + y, *picture, x, y);
+        EXPECT_EQ(wrongSmall, 0);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
