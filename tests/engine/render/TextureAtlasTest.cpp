@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace engine;
-using facefall::test::AcceleratedRenderer;
+using facefall::test::AcceleratedWindow;
 
 namespace {
 
@@ -129,109 +129,94 @@ std::array<Vec2, 4> Quad(float x, float y, float w, float h) {
 // Different small pictures drawn one after another go out in one call from one page, as far
 // as their blending agrees; a large one keeps its own texture.
 TEST(RendererWindow, SmallPicturesShareOnePageAndOneDrawCall) {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = AcceleratedRenderer(window, 300, 200);
-    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
-    {
-        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, 300, 200);
-        ASSERT_TRUE(renderer);
-        const ImagePtr faded = Picture(40, 40, {255, 255, 0, 200}), label = Picture(60, 20, {0, 255, 0, 128});
-        const ImagePtr opaque = Picture(40, 40, {255, 0, 0, 255});
-        const ImagePtr large = Picture(TextureAtlas::MAX_PICTURE_PX + 1, 8, {0, 0, 255, 128});
-        auto drawCalls = [&](std::vector<ImagePtr> pictures) {
-            renderer->BeginFrame(Color::Black());
-            float x = 0;
-            for (const ImagePtr& p : pictures) {
-                const auto q = Quad(x, 10, float(p->w), float(p->h));
-                renderer->DrawQuad(p, q.data(), {0, 0, 1, 1}, Color::White());
-                x += 10;
-            }
-            renderer->Invalidate();
-            renderer->EndFrame();
-            EXPECT_EQ(renderer->lastSent().batches.size(), size_t(renderer->drawCalls()));
-            return renderer->drawCalls();
-        };
-        EXPECT_EQ(drawCalls({faded, label}), 1);
-        EXPECT_EQ(drawCalls({faded, label, opaque}), 2) << "opaque pictures are drawn without blending";
-        EXPECT_EQ(drawCalls({faded, large, label}), 3);
-        EXPECT_EQ(renderer->textureBytes(),
-                  4LL * TextureAtlas::PAGE_WIDTH_PX * TextureAtlas::PAGE_HEIGHT_PX + 4LL * large->w * large->h)
-            << "one page and the large picture's own texture";
-    }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    AcceleratedWindow window(300, 200);
+    if (!window.available()) GTEST_SKIP() << "no display with an accelerated renderer";
+    Renderer* renderer = window.renderer();
+    ASSERT_TRUE(renderer);
+    const ImagePtr faded = Picture(40, 40, {255, 255, 0, 200}), label = Picture(60, 20, {0, 255, 0, 128});
+    const ImagePtr opaque = Picture(40, 40, {255, 0, 0, 255});
+    const ImagePtr large = Picture(TextureAtlas::MAX_PICTURE_PX + 1, 8, {0, 0, 255, 128});
+    auto drawCalls = [&](std::vector<ImagePtr> pictures) {
+        renderer->BeginFrame(Color::Black());
+        float x = 0;
+        for (const ImagePtr& p : pictures) {
+            const auto q = Quad(x, 10, float(p->w), float(p->h));
+            renderer->DrawQuad(p, q.data(), {0, 0, 1, 1}, Color::White());
+            x += 10;
+        }
+        renderer->Invalidate();
+        renderer->EndFrame();
+        EXPECT_EQ(renderer->lastSent().batches.size(), size_t(renderer->drawCalls()));
+        return renderer->drawCalls();
+    };
+    EXPECT_EQ(drawCalls({faded, label}), 1);
+    EXPECT_EQ(drawCalls({faded, label, opaque}), 2) << "opaque pictures are drawn without blending";
+    EXPECT_EQ(drawCalls({faded, large, label}), 3);
+    EXPECT_EQ(renderer->textureBytes(),
+              4LL * TextureAtlas::PAGE_WIDTH_PX * TextureAtlas::PAGE_HEIGHT_PX + 4LL * large->w * large->h)
+        << "one page and the large picture's own texture";
 }
 
 // A picture made anew in the room another gave back (a label's next number) is a change of
 // the frame, though it is drawn from the same page at the same place; pages do not grow
 // with pictures made and let go frame after frame.
 TEST(RendererWindow, APictureInTheRoomOfOneGoneIsDrawnAgain) {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = AcceleratedRenderer(window, 300, 200);
-    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
-    {
-        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, 300, 200);
-        ASSERT_TRUE(renderer);
-        const auto q = Quad(20, 20, 60, 20);
-        auto frame = [&](const ImagePtr& label) {
-            renderer->BeginFrame(Color::Black());
-            renderer->DrawQuad(label, q.data(), {0, 0, 1, 1}, Color::White());
-            return renderer->EndFrame();
-        };
-        ImagePtr label = Picture(60, 20, {0, 255, 0, 128});
-        ASSERT_TRUE(frame(label));
-        const std::vector<SDL_Vertex> before = renderer->lastSent().vertices;
-        EXPECT_FALSE(frame(label)) << "the same frame is not sent again";
-        label = Picture(60, 20, {255, 0, 0, 128});
-        EXPECT_TRUE(frame(label)) << "the new picture is drawn, not the texels the page held before";
-        ASSERT_EQ(renderer->lastSent().vertices.size(), before.size());
-        EXPECT_EQ(renderer->lastSent().vertices[0].tex_coord.x, before[0].tex_coord.x) << "in the same room";
-        const long long bytes = renderer->textureBytes();
-        for (int i = 0; i < 300; ++i) {
-            label = Picture(60 + i % 50, 20 + i % 7, {0, 255, 0, 128});
-            frame(label);
-        }
-        EXPECT_EQ(renderer->textureBytes(), bytes) << "no page more";
+    AcceleratedWindow window(300, 200);
+    if (!window.available()) GTEST_SKIP() << "no display with an accelerated renderer";
+    Renderer* renderer = window.renderer();
+    ASSERT_TRUE(renderer);
+    const auto q = Quad(20, 20, 60, 20);
+    auto frame = [&](const ImagePtr& label) {
+        renderer->BeginFrame(Color::Black());
+        renderer->DrawQuad(label, q.data(), {0, 0, 1, 1}, Color::White());
+        return renderer->EndFrame();
+    };
+    ImagePtr label = Picture(60, 20, {0, 255, 0, 128});
+    ASSERT_TRUE(frame(label));
+    const std::vector<SDL_Vertex> before = renderer->lastSent().vertices;
+    EXPECT_FALSE(frame(label)) << "the same frame is not sent again";
+    label = Picture(60, 20, {255, 0, 0, 128});
+    EXPECT_TRUE(frame(label)) << "the new picture is drawn, not the texels the page held before";
+    ASSERT_EQ(renderer->lastSent().vertices.size(), before.size());
+    EXPECT_EQ(renderer->lastSent().vertices[0].tex_coord.x, before[0].tex_coord.x) << "in the same room";
+    const long long bytes = renderer->textureBytes();
+    for (int i = 0; i < 300; ++i) {
+        label = Picture(60 + i % 50, 20 + i % 7, {0, 255, 0, 128});
+        frame(label);
     }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(renderer->textureBytes(), bytes) << "no page more";
 }
 
 // A picture's neighbour in its page never shows at its edges, however much it is enlarged
 // or turned: linear filtering there reads the picture's own edge, repeated around it.
 TEST(RendererWindow, NeighboursInAPageDoNotBleedIntoAPictureEdges) {
     constexpr int W = 400, H = 400;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = AcceleratedRenderer(window, W, H);
-    if (!sdl) GTEST_SKIP() << "no display with an accelerated renderer";
-    {
-        std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(sdl, W, H);
-        ASSERT_TRUE(renderer);
-        // Small pictures side by side in the page: red between greens.
-        const ImagePtr left = Picture(6, 6, {0, 255, 0, 255}), red = Picture(6, 6, {255, 0, 0, 255}),
-                       right = Picture(6, 6, {0, 255, 0, 255});
-        renderer->BeginCapture();
-        renderer->BeginFrame(Color::Black());
-        const auto tiny = Quad(0, 0, 4, 4);
-        renderer->DrawQuad(left, tiny.data(), {0, 0, 1, 1}, Color::White());
-        const Vec2 turned[4] = {{200, 10}, {10, 200}, {200, 390}, {390, 200}};
-        renderer->DrawQuad(red, turned, {0, 0, 1, 1}, Color::White());
-        renderer->DrawQuad(right, tiny.data(), {0, 0, 1, 1}, Color::White());
-        renderer->EndFrame();
-        ImagePtr pixels = renderer->ReadPixels();
-        renderer->EndCapture();
-        ASSERT_TRUE(pixels);
-        int green = 0, redPixels = 0;
-        for (int y = 10; y < H - 10; ++y)
-            for (int x = 10; x < W - 10; ++x) {
-                const Uint8* p =
-                    static_cast<const Uint8*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch) + size_t(x) * 4;
-                redPixels += p[0] > 0;
-                green = std::max(green, int(p[1]));
-            }
-        EXPECT_GT(redPixels, 300 * 300 / 2) << "the red picture is drawn";
-        EXPECT_EQ(green, 0) << "no green from its neighbours";
-    }
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    AcceleratedWindow window(W, H);
+    if (!window.available()) GTEST_SKIP() << "no display with an accelerated renderer";
+    Renderer* renderer = window.renderer();
+    ASSERT_TRUE(renderer);
+    // Small pictures side by side in the page: red between greens.
+    const ImagePtr left = Picture(6, 6, {0, 255, 0, 255}), red = Picture(6, 6, {255, 0, 0, 255}),
+                   right = Picture(6, 6, {0, 255, 0, 255});
+    renderer->BeginCapture();
+    renderer->BeginFrame(Color::Black());
+    const auto tiny = Quad(0, 0, 4, 4);
+    renderer->DrawQuad(left, tiny.data(), {0, 0, 1, 1}, Color::White());
+    const Vec2 turned[4] = {{200, 10}, {10, 200}, {200, 390}, {390, 200}};
+    renderer->DrawQuad(red, turned, {0, 0, 1, 1}, Color::White());
+    renderer->DrawQuad(right, tiny.data(), {0, 0, 1, 1}, Color::White());
+    renderer->EndFrame();
+    ImagePtr pixels = renderer->ReadPixels();
+    renderer->EndCapture();
+    ASSERT_TRUE(pixels);
+    int green = 0, redPixels = 0;
+    for (int y = 10; y < H - 10; ++y)
+        for (int x = 10; x < W - 10; ++x) {
+            const Uint8* p =
+                static_cast<const Uint8*>(pixels->pixels) + size_t(y) * size_t(pixels->pitch) + size_t(x) * 4;
+            redPixels += p[0] > 0;
+            green = std::max(green, int(p[1]));
+        }
+    EXPECT_GT(redPixels, 300 * 300 / 2) << "the red picture is drawn";
+    EXPECT_EQ(green, 0) << "no green from its neighbours";
 }
