@@ -81,6 +81,16 @@ bool WriteExitFiles(const AppOptions& o, bool screenshotTaken) {
     return ok;
 }
 
+/// False, after saying how many, when saves of the player's files were not written during
+/// the run (each kind of failure was said when it first happened).
+bool SavesWritten() {
+    const long long failed = engine::SaveFile::FailedFlushes();
+    if (failed == 0) return true;
+    std::fprintf(stderr, "facefall: %lld save%s of the player's files could not be written\n", failed,
+                 failed == 1 ? "" : "s");
+    return false;
+}
+
 /// With --record, opens the record and listens to the engine from its first frame on;
 /// false when the file cannot be written (nothing runs then).
 bool StartRecording(Recorder& recorder, engine::Engine& e, const AppOptions& o) {
@@ -138,6 +148,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     if (bot) ok &= bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
     ok &= recorder.Close();
+    ok &= SavesWritten();
     return ok ? 0 : 1;
 }
 
@@ -223,6 +234,7 @@ int RunWindow(const AppOptions& o) {
     bool ok = !bot || bot->Finish();
     ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
     ok &= recorder.Close();
+    ok &= SavesWritten();
     if (!o.frameTimesFile.empty()) {
         if (!engine::WriteWholeFile(o.frameTimesFile, times.Json() + "\n", error)) {
             std::fprintf(stderr, "facefall: cannot write the frame times %s (%s)\n", o.frameTimesFile.c_str(),

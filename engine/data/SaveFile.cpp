@@ -42,37 +42,57 @@ std::string gDirOverride;
 const std::string TEMP_MARK = ".json.tmp";
 
 // Reads a flat JSON object without building a tree: scalars directly under the top-level
-// object are kept, anything nested is skipped whatever its depth.
+// object are kept, anything nested is skipped whatever its depth. Strings the scan before
+// it found unreadable arrive empty; `badStrings` holds their places in the order strings
+// come (keys and values alike) and why each cannot be read.
 class FlatObjectReader : public nlohmann::json_sax<nlohmann::json> {
 public:
-    SaveFile::Store values;
+    SaveFile::Contents contents;
     std::string error;
+    const std::map<size_t, std::string>* badStrings = nullptr;
 
-    bool null() override { return Skip(); }
+    bool null() override { return Skip({"null", std::nullopt}); }
     bool boolean(bool v) override { return Put(v); }
     bool number_integer(number_integer_t v) override {
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return Skip();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return Skip({std::to_string(v), double(v)});
         return Put(static_cast<int32_t>(v));
     }
     bool number_unsigned(number_unsigned_t v) override {
-        if (v > static_cast<number_unsigned_t>(std::numeric_limits<int32_t>::max())) return Skip();
+        if (v > static_cast<number_unsigned_t>(std::numeric_limits<int32_t>::max()))
+            return Skip({std::to_string(v), double(v)});
         return Put(static_cast<int32_t>(v));
     }
-    bool number_float(number_float_t v, const string_t&) override {
+    bool number_float(number_float_t v, const string_t& text) override {
+        // A whole number written with a fraction or an exponent (1234.0, 1.234e3) is that
+        // integer, read exactly here rather than through a float.
+        if (v == std::floor(v) && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+            return Put(static_cast<int32_t>(v));
         // Beyond a float's range the conversion itself would be undefined.
-        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return Skip();
+        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return Skip({text, v});
         return Put(static_cast<float>(v));
     }
-    bool string(string_t& v) override { return Put(std::move(v)); }
-    bool binary(binary_t&) override { return Skip(); }
+    bool string(string_t& v) override {
+        if (const std::string* why = Bad()) {
+            if (depth_ == 1 && !keyBad_) contents.unreadable.emplace_back(key_, *why);
+            return Skip({"a string that cannot be read (" + *why + ")"});
+        }
+        return Put(std::move(v));
+    }
+    bool binary(binary_t&) override { return Skip({"binary data", std::nullopt}); }
     bool start_object(std::size_t) override {
         if (depth_ == 0 && sawTop_) return Fail("more than one value at the top level");
         if (depth_ == 0) sawTop_ = true;
+        if (depth_ == 1) Unkeep({"an object", std::nullopt});
         ++depth_;
         return true;
     }
     bool key(string_t& k) override {
-        if (depth_ == 1) key_ = std::move(k);
+        const std::string* why = Bad();
+        if (depth_ != 1) return true;
+        keyBad_ = why != nullptr;
+        if (keyBad_) contents.unreadable.emplace_back(std::nullopt, *why);
+        key_ = keyBad_ ? std::string() : std::move(k);
         return true;
     }
     bool end_object() override {
@@ -81,6 +101,7 @@ public:
     }
     bool start_array(std::size_t) override {
         if (depth_ == 0) return Fail("the top level is an array, not an object");
+        if (depth_ == 1) Unkeep({"an array", std::nullopt});
         ++depth_;
         return true;
     }
@@ -97,15 +118,31 @@ public:
     }
 
 private:
+    /// Why the string arriving now cannot be read, or nullptr.
+    const std::string* Bad() {
+        const size_t place = strings_++;
+        if (!badStrings) return nullptr;
+        auto it = badStrings->find(place);
+        return it == badStrings->end() ? nullptr : &it->second;
+    }
     template <class V>
     bool Put(V v) {
         if (depth_ == 0) return Fail("the top level is not an object");
-        if (depth_ == 1) values.insert_or_assign(key_, SaveFile::Value(std::move(v)));
+        if (depth_ == 1 && !keyBad_) {
+            contents.unkept.erase(key_);
+            contents.values.insert_or_assign(key_, SaveFile::Value(std::move(v)));
+        }
         return true;
     }
-    bool Skip() {
+    bool Skip(SaveFile::Unkept what) {
         if (depth_ == 0) return Fail("the top level is not an object");
+        if (depth_ == 1) Unkeep(std::move(what));
         return true;
+    }
+    void Unkeep(SaveFile::Unkept what) {
+        if (keyBad_) return;
+        if (auto it = contents.values.find(key_); it != contents.values.end()) contents.values.erase(it);
+        contents.unkept.insert_or_assign(key_, std::move(what));
     }
     bool Fail(std::string why) {
         if (error.empty()) error = std::move(why);
@@ -114,28 +151,109 @@ private:
 
     int depth_ = 0;
     bool sawTop_ = false;
+    bool keyBad_ = false;
+    size_t strings_ = 0;
     std::string key_;
 };
 
-// The JSON reader stops at a number no double can hold (1e309, a 400-digit integer), which
-// would throw away every value of the file. Such a number outside strings becomes null, so
-// only its own key falls back to its default.
-std::string NullOverflowingNumbers(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool inString = false;
-    for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (inString) {
-            out += c;
-            if (c == '\\' && i + 1 < text.size())
-                out += text[++i];
-            else if (c == '"')
-                inString = false;
+/// Why the JSON string whose body (between the quotes) is `body` cannot be read, or nothing:
+/// a lone surrogate escape, an unknown escape, bytes that are not UTF-8, a raw control
+/// character.
+std::optional<std::string> UnreadableString(std::string_view body) {
+    auto hex4 = [&](size_t at, unsigned& out) {
+        if (at + 4 > body.size()) return false;
+        out = 0;
+        for (size_t k = at; k < at + 4; ++k) {
+            const char c = body[k];
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (d < 0) return false;
+            out = out * 16 + unsigned(d);
+        }
+        return true;
+    };
+    for (size_t i = 0; i < body.size();) {
+        const auto c = static_cast<unsigned char>(body[i]);
+        if (c == '\\') {
+            const char e = i + 1 < body.size() ? body[i + 1] : '\0';
+            if (e != 'u') {
+                if (std::strchr("\"\\/bfnrt", e) == nullptr || e == '\0') return "an unknown escape";
+                i += 2;
+                continue;
+            }
+            unsigned unit = 0;
+            if (!hex4(i + 2, unit)) return "an unknown escape";
+            i += 6;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) return "a lone surrogate escape";
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                unsigned low = 0;
+                if (i + 1 >= body.size() || body[i] != '\\' || body[i + 1] != 'u' || !hex4(i + 2, low) ||
+                    low < 0xDC00 || low > 0xDFFF)
+                    return "a lone surrogate escape";
+                i += 6;
+            }
+            continue;
+        }
+        if (c < 0x20) return "a raw control character";
+        if (c < 0x80) {
             ++i;
             continue;
         }
-        if (c == '"') inString = true;
+        // UTF-8: the lead byte gives the length and the range of the second byte, which
+        // rules out overlong forms, surrogates and code points past U+10FFFF.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        }
+        if (length == 0 || i + length > body.size()) return "bytes that are not UTF-8";
+        for (size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(body[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) return "bytes that are not UTF-8";
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// Prepares a save file's text for the JSON reader, which would otherwise throw away every
+// value of the file for one it cannot take: a number no double can hold (1e309, a
+// 400-digit integer) outside strings becomes null, and a string that cannot be read becomes
+// empty, its place noted in `badStrings`, so that only its own key falls back to its default.
+std::string ReadableText(std::string_view text, std::map<size_t, std::string>& badStrings) {
+    std::string out;
+    out.reserve(text.size());
+    size_t strings = 0;
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            if (end >= text.size()) { // unterminated: the reader reports it
+                out.append(text.substr(i));
+                break;
+            }
+            const std::string_view body = text.substr(i + 1, end - i - 1);
+            if (auto why = UnreadableString(body)) {
+                badStrings.emplace(strings, *why);
+                out += "\"\"";
+            } else {
+                out.append(text.substr(i, end - i + 1));
+            }
+            ++strings;
+            i = end + 1;
+            continue;
+        }
         if (c != '-' && !(c >= '0' && c <= '9')) {
             out += c;
             ++i;
@@ -164,6 +282,54 @@ std::string NullOverflowingNumbers(std::string_view text) {
     return out;
 }
 
+/// The number a string holds when it is written as JSON writes numbers ("1234", "-5",
+/// "1.5e3"), else nothing.
+std::optional<double> NumberInString(const std::string& s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > from;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (!digits()) return std::nullopt;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits()) return std::nullopt;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits()) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+/// How a stored value reads in a message.
+std::string Shown(const SaveFile::Value& v) {
+    return std::visit(
+        [](const auto& x) -> std::string {
+            using V = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<V, bool>)
+                return x ? "true" : "false";
+            else if constexpr (std::is_same_v<V, std::string>)
+                return nlohmann::json(x).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40);
+            else if constexpr (std::is_same_v<V, float>)
+                return ShortestFloatText(x);
+            else
+                return std::to_string(x);
+        },
+        v);
+}
+
+template <class S>
+std::string ShownDefault(const S& v) {
+    return Shown(SaveFile::Value(v));
+}
+
 // The float's shortest decimal form as a double, so 0.1f is written "0.1", not
 // "0.10000000149011612", and still reads back as the same float.
 double ShortestDouble(float f) { return std::strtod(ShortestFloatText(f).c_str(), nullptr); }
@@ -184,6 +350,41 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+/// Flushes that wrote nothing, process-wide (the exit status counts them).
+std::atomic<long long> gFailedFlushes{0};
+
+/// A name beside `path` for a file set aside: path.corrupt-<unix time>, with -2, -3, ...
+/// after it when that is taken.
+std::string AsideName(const std::string& path) {
+    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = stem;
+    struct stat st {};
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0 && n < 1000; ++n) aside = stem + "-" + std::to_string(n);
+    return aside;
+}
+
+/// Syncs a folder, so that a rename or a new file in it is on disk; false with errno set.
+bool SyncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return synced;
+}
+
+#ifdef __EMSCRIPTEN__
+/// Tells the page that a save did not reach storage (web/pre.js shows a notice).
+void TellPage(const std::string& message) {
+    EM_ASM(
+        {
+            if (Module['facefallSaveFailed']) Module['facefallSaveFailed'](UTF8ToString($0));
+        },
+        message.c_str());
+}
+#endif
 
 } // namespace
 
@@ -224,9 +425,8 @@ void SaveFile::LockFolder() {
         ::close(fd);
         // A file system without locks leaves the folder unguarded rather than unusable.
         if (!taken) return;
-        inUse_ = true;
-        Log::Error("save file: the folder " + directory_ +
-                   " is in use by another running Facefall; this run reads the saved values but will not save");
+        noSave_ = "the folder " + directory_ + " is in use by another running Facefall";
+        Log::Error("save file: " + noSave_ + "; this run reads the saved values but will not save");
         return;
     }
     lock_ = std::make_shared<FolderLock>(fd);
@@ -252,11 +452,10 @@ std::string SaveFile::DefaultDirectory() {
             SDL_free(p);
         }
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        if (dir.empty()) {
-            Log::Error(std::string("save file: no per-user data folder (") + SDL_GetError() +
-                       "); using the working directory");
-            dir = ".";
-        }
+        // Nowhere the player did not ask for: without its folder the game does not save.
+        if (dir.empty())
+            Log::Error(std::string("save file: there is no per-user data folder (") + SDL_GetError() +
+                       "); this run will not save (--save-dir DIR names a folder to save in)");
         return dir;
     }();
     return prefPath;
@@ -267,13 +466,18 @@ void SaveFile::SetDefaultDirectory(std::string dir) {
     gDirOverride = std::move(dir);
 }
 
+long long SaveFile::FailedFlushes() { return gFailedFlushes.load(); }
+
 SaveFile::SaveFile() : SaveFile(DefaultDirectory()) {}
 
 SaveFile::SaveFile(std::string directory) : SaveFile(std::move(directory), FILE_NAME) {}
 
 SaveFile::SaveFile(std::string directory, std::string fileName)
     : directory_(std::move(directory)), fileName_(std::move(fileName)) {
-    if (directory_.empty()) directory_ = ".";
+    if (directory_.empty()) { // DefaultDirectory found none and said so
+        noSave_ = "there is no per-user data folder (--save-dir DIR names one)";
+        return;
+    }
     LockFolder();
     ReadFromDisk();
 }
@@ -286,22 +490,125 @@ void SaveFile::SaveValue(std::string_view key, Value value) {
                      "\"");
         return;
     }
+    unkept_.erase(std::string(key));
     values_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void SaveFile::DeleteKey(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    if (auto it = unkept_.find(key); it != unkept_.end()) unkept_.erase(it);
 }
 
-std::optional<SaveFile::Store> SaveFile::Parse(std::string_view text, std::string* error) {
+void SaveFile::Clear() {
+    values_.clear();
+    unkept_.clear();
+}
+
+template <>
+int32_t SaveFile::Read<int32_t>(std::string_view key, int32_t defaultValue) const {
+    constexpr double LOW = std::numeric_limits<int32_t>::min(), HIGH = std::numeric_limits<int32_t>::max();
+    // A whole number beyond the int is held to its limit; a fraction is no integer.
+    auto whole = [&](double v, const std::string& shown) -> std::optional<int32_t> {
+        if (v != std::floor(v)) return std::nullopt;
+        if (v >= LOW && v <= HIGH) return static_cast<int32_t>(v);
+        const int32_t held = v < 0 ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+        Note(key, "holds " + shown + ", beyond a 32-bit integer; it reads as " + std::to_string(held));
+        return held;
+    };
+    const std::string def = ShownDefault(defaultValue);
+    if (auto it = values_.find(key); it != values_.end()) {
+        const Value& v = it->second;
+        if (auto* i = std::get_if<int32_t>(&v)) return *i;
+        std::optional<double> number;
+        if (auto* f = std::get_if<float>(&v)) number = *f;
+        if (auto* text = std::get_if<std::string>(&v)) number = NumberInString(*text);
+        if (number)
+            if (auto n = whole(*number, Shown(v))) return *n;
+        Note(key, "holds " + Shown(v) + ", not a whole number; it reads as " + def);
+        return defaultValue;
+    }
+    if (auto it = unkept_.find(key); it != unkept_.end()) {
+        if (it->second.number)
+            if (auto n = whole(*it->second.number, it->second.what)) return *n;
+        Note(key, "holds " + it->second.what + ", not a whole number; it reads as " + def);
+    }
+    return defaultValue;
+}
+
+template <>
+float SaveFile::Read<float>(std::string_view key, float defaultValue) const {
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (auto* f = std::get_if<float>(&it->second)) return *f;
+        // A whole number written by hand (or by an older build) still reads as a float.
+        if (auto* i = std::get_if<int32_t>(&it->second)) return static_cast<float>(*i);
+        Note(key, "holds " + Shown(it->second) + ", not a number; it reads as " + ShownDefault(defaultValue));
+        return defaultValue;
+    }
+    if (auto it = unkept_.find(key); it != unkept_.end()) {
+        const auto& n = it->second.number;
+        if (n && std::abs(*n) <= std::numeric_limits<float>::max()) return static_cast<float>(*n);
+        Note(key,
+             "holds " + it->second.what + ", not a number a float holds; it reads as " + ShownDefault(defaultValue));
+    }
+    return defaultValue;
+}
+
+template <class S>
+S SaveFile::Read(std::string_view key, S defaultValue) const {
+    static_assert(std::is_same_v<S, bool> || std::is_same_v<S, std::string>);
+    const char* kind = std::is_same_v<S, bool> ? "true or false" : "a string";
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (auto* v = std::get_if<S>(&it->second)) return *v;
+        Note(key, "holds " + Shown(it->second) + ", not " + kind + "; it reads as " + ShownDefault(defaultValue));
+    } else if (auto un = unkept_.find(key); un != unkept_.end()) {
+        Note(key, "holds " + un->second.what + ", not " + kind + "; it reads as " + ShownDefault(defaultValue));
+    }
+    return defaultValue;
+}
+template bool SaveFile::Read<bool>(std::string_view, bool) const;
+template std::string SaveFile::Read<std::string>(std::string_view, std::string) const;
+
+void SaveFile::Note(std::string_view key, const std::string& what) const {
+    if (noted_.count(key)) return;
+    noted_.emplace(key);
+    Log::Warning("save file " + FilePath() + ": \"" + std::string(key) + "\" " + what + KeepCopy());
+}
+
+std::string SaveFile::KeepCopy() const {
+    if (readText_.empty() || !CanSave()) return {}; // nothing a save would replace
+    if (keptCopy_.empty()) {
+        const std::string aside = AsideName(FilePath());
+        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && WriteAll(fd, readText_) && ::fsync(fd) == 0;
+        std::string error = ok ? "" : Errno();
+        if (fd >= 0 && ::close(fd) != 0 && ok) {
+            ok = false;
+            error = Errno();
+        }
+        if (ok && !SyncFolder(directory_)) {
+            ok = false;
+            error = Errno();
+        }
+        if (!ok) {
+            if (fd >= 0) ::unlink(aside.c_str());
+            return "; the file as it was could not be kept (" + error + ") and the next save replaces it";
+        }
+        keptCopy_ = aside;
+    }
+    return "; the file as it was is kept as " + keptCopy_;
+}
+
+std::optional<SaveFile::Contents> SaveFile::ParseContents(std::string_view text, std::string* error) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         if (error) *error = "the file is empty";
         return std::nullopt;
     }
     FlatObjectReader reader;
+    std::map<size_t, std::string> badStrings;
+    reader.badStrings = &badStrings;
     bool ok = false;
     try {
-        const std::string readable = NullOverflowingNumbers(text);
+        const std::string readable = ReadableText(text, badStrings);
         ok = nlohmann::json::sax_parse(readable.begin(), readable.end(), &reader);
     } catch (const std::exception& e) {
         reader.error = e.what();
@@ -311,7 +618,13 @@ std::optional<SaveFile::Store> SaveFile::Parse(std::string_view text, std::strin
         if (error) *error = reader.error.empty() ? "not a JSON object" : reader.error;
         return std::nullopt;
     }
-    return std::move(reader.values);
+    return std::move(reader.contents);
+}
+
+std::optional<SaveFile::Store> SaveFile::Parse(std::string_view text, std::string* error) {
+    auto contents = ParseContents(text, error);
+    if (!contents) return std::nullopt;
+    return std::move(contents->values);
 }
 
 std::string SaveFile::Serialize(const Store& values) {
@@ -333,66 +646,118 @@ std::string SaveFile::Serialize(const Store& values) {
 
 void SaveFile::ReadFromDisk() {
     values_.clear();
+    unkept_.clear();
+    readText_.clear();
     const std::string path = FilePath();
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return; // first run
-    if (ec) {
-        SetAside("cannot be examined (" + ec.message() + ")");
+    // Never through a link, and never waiting on a FIFO nobody writes to.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return; // first run (a folder that is a file fails at the save)
+        if (err == EACCES || err == EPERM) {
+            // Unreadable is not damaged: the file stays, and no save replaces it.
+            StopSaving(path + " cannot be read (" + std::strerror(err) + "); it is left as it is");
+            return;
+        }
+        if (err == ELOOP) {
+            std::error_code ec;
+            const fs::path target = fs::read_symlink(path, ec);
+            SetAside("is a symbolic link" + (ec ? std::string() : " (to " + target.string() + ")") +
+                     ", which the game does not follow");
+            return;
+        }
+        SetAside(std::string("cannot be opened (") + std::strerror(err) + ")");
         return;
     }
-    if (status.type() != fs::file_type::regular) {
-        SetAside("is not a regular file");
-        return;
-    }
-    const auto size = fs::file_size(path, ec);
-    if (!ec && size > MAX_FILE_BYTES) {
-        SetAside("is too large (" + std::to_string(size) + " bytes)");
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        SetAside("cannot be read");
-        return;
-    }
+    struct stat st {};
     std::string why;
-    auto parsed = Parse(text.str(), &why);
+    if (::fstat(fd, &st) != 0)
+        why = "cannot be examined (" + Errno() + ")";
+    else if (!S_ISREG(st.st_mode))
+        why = "is not a regular file";
+    else if (static_cast<std::uintmax_t>(st.st_size) > MAX_FILE_BYTES)
+        why = "is too large (" + std::to_string(static_cast<long long>(st.st_size)) + " bytes)";
+    std::string text;
+    char buffer[65536];
+    while (why.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = "cannot be read (" + Errno() + ")";
+        if (n <= 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > MAX_FILE_BYTES) why = "is too large (more than " + std::to_string(MAX_FILE_BYTES) + " bytes)";
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        SetAside(why);
+        return;
+    }
+    auto parsed = ParseContents(text, &why);
     if (!parsed) {
         SetAside("is not a valid save file: " + why);
         return;
     }
-    values_ = std::move(*parsed);
+    values_ = std::move(parsed->values);
+    unkept_ = std::move(parsed->unkept);
+    readText_ = std::move(text);
+    if (parsed->unreadable.empty()) return;
+    std::string keys, reasons;
+    for (const auto& [key, reason] : parsed->unreadable) {
+        if (!keys.empty()) keys += ", ";
+        keys += key ? "\"" + *key + "\"" : std::string("a key that cannot be read");
+        if (reasons.find(reason) == std::string::npos) reasons += (reasons.empty() ? "" : ", ") + reason;
+        if (key) noted_.insert(*key);
+    }
+    const bool many = parsed->unreadable.size() > 1;
+    Log::Warning("save file " + path + ": the value" + (many ? "s" : "") + " of " + keys + " cannot be read (" +
+                 reasons + ") and take" + (many ? "" : "s") + " the default" + KeepCopy());
+}
+
+void SaveFile::StopSaving(const std::string& reason) {
+    if (!noSave_.empty()) return;
+    noSave_ = reason;
+    Log::Error("save file " + reason + "; this run will not save");
 }
 
 void SaveFile::SetAside(const std::string& reason) {
     const std::string path = FilePath();
-    if (inUse_) { // the file is the other game's to keep
+    if (!CanSave()) { // the file is the other game's to keep
         Log::Error("save file " + path + " " + reason + "; using defaults");
         return;
     }
-    std::string aside = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
-        aside =
-            path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
-    fs::rename(path, aside, ec);
-    if (ec)
-        Log::Error("save file " + path + " " + reason + "; it could not be moved aside (" + ec.message() +
-                   ") and will be replaced by the next save; using defaults");
-    else
-        Log::Error("save file " + path + " " + reason + "; kept as " + aside + "; using defaults");
+    const std::string aside = AsideName(path);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        // Saving would put the only copy of what was there out of reach.
+        const std::string error = Errno();
+        noSave_ = path + " " + reason + " and cannot be moved aside (" + error + ")";
+        Log::Error("save file " + path + " " + reason + "; it could not be moved aside (" + error +
+                   "), so it is left as it is and this run will not save; using defaults");
+        return;
+    }
+    SyncFolder(directory_);
+    Log::Error("save file " + path + " " + reason + "; kept as " + aside + "; using defaults");
+}
+
+bool SaveFile::Fail(const std::string& message) {
+    ++gFailedFlushes;
+    // The same failure save after save (a full disk, a locked folder) is said once; the
+    // exit status and the count at exit still see each one.
+    if (message != lastFailure_) {
+        Log::Error(message);
+#ifdef __EMSCRIPTEN__
+        TellPage(message);
+#endif
+    }
+    lastFailure_ = message;
+    return false;
 }
 
 bool SaveFile::Flush() {
+    if (!CanSave()) return Fail("save file: not saved; " + noSave_);
     std::error_code ec;
     fs::create_directories(directory_, ec);
-    if (!lock_ && !inUse_) LockFolder(); // the folder may only exist now
-    if (inUse_) {
-        Log::Error("save file: not saved; the folder " + directory_ + " is in use by another running Facefall");
-        return false;
-    }
+    if (!lock_) LockFolder(); // the folder may only exist now
+    if (!CanSave()) return Fail("save file: not saved; " + noSave_);
     const std::string path = FilePath();
     const std::string text = Serialize(values_);
 
@@ -406,40 +771,37 @@ bool SaveFile::Flush() {
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) {
-        Log::Error("save file: cannot write " + temp + " (" + Errno() + ")");
-        return false;
-    }
+    if (fd < 0) return Fail("save file: cannot write " + path + " (" + Errno() + ")");
     const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
     const std::string writeError = written ? "" : Errno();
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
-        Log::Error("save file: writing " + temp + " failed (" + (written ? Errno() : writeError) + ")");
+        const std::string error = written ? Errno() : writeError;
         ::unlink(temp.c_str());
-        return false;
+        return Fail("save file: writing " + path + " failed (" + error + ")");
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        Log::Error("save file: cannot replace " + path + " (" + Errno() + ")");
+        const std::string error = Errno();
         ::unlink(temp.c_str());
-        return false;
+        return Fail("save file: cannot replace " + path + " (" + error + ")");
     }
+    // What was read is replaced: a copy kept from now on would not be the file as it was.
+    readText_.clear();
     // The rename is only durable once the folder itself is on disk.
-    const int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dirFd >= 0 && ::fsync(dirFd) == 0;
-    const std::string syncError = synced ? "" : Errno();
-    if (dirFd >= 0) ::close(dirFd);
-    if (!synced) {
-        Log::Error("save file: " + path + " was replaced but its folder could not be synced (" + syncError +
-                   "); a crash now may lose the save");
-        return false;
-    }
+    if (!SyncFolder(directory_))
+        return Fail("save file: " + path + " was replaced but its folder could not be synced (" + Errno() +
+                    "); a crash now may lose the save");
+    lastFailure_.clear();
 #ifdef __EMSCRIPTEN__
     // In a browser the files live in memory; the page's storage (IndexedDB, mounted by the
     // web page) gets them when the file system is synced, which finishes later.
     EM_ASM({
         FS.syncfs(
             false, function(err) {
-                if (err) console.error("save file: the browser's storage did not take the save: " + err);
+                if (!err) return;
+                var message = "save file: the browser's storage did not take the save: " + err;
+                console.error(message);
+                if (Module['facefallSaveFailed']) Module['facefallSaveFailed'](message);
             });
     });
 #endif

@@ -1,5 +1,7 @@
 #include "framework/data/UserBackpackDate.h"
 
+#include <algorithm>
+
 namespace KWGameUtil {
 
 void UserBackpackDate::Save() {
@@ -8,8 +10,8 @@ void UserBackpackDate::Save() {
 }
 
 void UserBackpackDate::Load() {
-    BoomBtnCount = LoadData<int>(BOOM_BUTTON_COUNT, 0);
-    HeartBtnCount = LoadData<int>(HEART_BUTTON_COUNT, 0);
+    BoomBtnCount = std::max(0, LoadData<int>(BOOM_BUTTON_COUNT, 0));
+    HeartBtnCount = std::max(0, LoadData<int>(HEART_BUTTON_COUNT, 0));
 }
 
 } // namespace KWGameUtil

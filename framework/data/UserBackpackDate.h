@@ -1,5 +1,6 @@
 #pragma once
-// The tools the player holds. Counts are not clamped: callers check before spending.
+// The tools the player holds. A count read from the file is held to 0 or more (a negative
+// one, written by hand or by another program, reads as 0); callers check before spending.
 
 #include "framework/data/UserDataBase.h"
 

@@ -56,7 +56,7 @@ TEST_F(UserData, SaveWritesAllFiveKeysAndANewRunReadsThemBack) {
         "HEART_BUTTON_COUNT": 2, "VELKOR_SETTING_MUISC": true, "VELKOR_SETTING_SOUND": true})"));
 
     data.GameRecordData->UserBestScore = 1234;
-    data.BackpackData->BoomBtnCount = -1; // not clamped
+    data.BackpackData->BoomBtnCount = -1; // stored as it is, held to 0 when read
     data.SettingData->ChangeMusicState(false);
     ASSERT_TRUE(data.Save());
     const std::string once = dir.Read("save.json");
@@ -65,7 +65,7 @@ TEST_F(UserData, SaveWritesAllFiveKeysAndANewRunReadsThemBack) {
 
     auto& next = StartRun();
     EXPECT_EQ(next.GameRecordData->UserBestScore, 1234);
-    EXPECT_EQ(next.BackpackData->BoomBtnCount, -1);
+    EXPECT_EQ(next.BackpackData->BoomBtnCount, 0);
     EXPECT_EQ(next.BackpackData->HeartBtnCount, 2);
     EXPECT_FALSE(next.SettingData->IsMusicOn());
     EXPECT_TRUE(next.SettingData->IsSoundOn());
@@ -76,7 +76,7 @@ TEST_F(UserData, AFileFromAnEarlierRunIsReadUnchangedAndOddValuesFallBackPerKey)
         "VELKOR_SETTING_MUISC": false, "VELKOR_SETTING_SOUND": 0, "SOMETHING_ELSE": [1]})");
     auto& run = StartRun();
     EXPECT_EQ(run.GameRecordData->UserBestScore, 88);
-    EXPECT_EQ(run.BackpackData->BoomBtnCount, 0) << "a text is not a count";
+    EXPECT_EQ(run.BackpackData->BoomBtnCount, 3) << "a whole number written as a text is that number";
     EXPECT_EQ(run.BackpackData->HeartBtnCount, 4);
     EXPECT_FALSE(run.SettingData->IsMusicOn());
     EXPECT_TRUE(run.SettingData->IsSoundOn()) << "0 is not a boolean";

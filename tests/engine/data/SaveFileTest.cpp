@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using engine::LogLevel;
@@ -71,13 +72,14 @@ TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
         {"a", -1, false, -1.0f, "-"},    //
         {"o", -1, false, -1.0f, "-"},    //
         {"deep", -1, false, -1.0f, "-"}, // nested keys are not top-level keys
-        {"big", -1, false, -1.0f, "-"},  // beyond 32 bits
-        {"neg", -1, false, -1.0f, "-"},  //
-        // No double or float holds these: only their own keys fall back.
+        // Beyond 32 bits: held to the int's limit, a float as it is.
+        {"big", INT_MAX, false, 4294967296.0f, "-"},
+        {"neg", INT_MIN, false, -2147483649.0f, "-"},
+        {"wide", INT_MAX, false, -1.0f, "-"}, // beyond a float too
+        // No double holds these: only their own keys fall back.
         {"huge", -1, false, -1.0f, "-"},
         {"low", -1, false, -1.0f, "-"},
         {"long", -1, false, -1.0f, "-"},
-        {"wide", -1, false, -1.0f, "-"},
         {"in", -1, false, -1.0f, "-"},
         {"str", -1, false, -1.0f, "1e309"}, // a string that looks like one is left alone
         {"absent", -1, false, -1.0f, "-"},
@@ -91,6 +93,159 @@ TEST(SaveFile, MissingKeysAndValuesOfAnotherTypeGiveTheDefault) {
     }
 }
 
+namespace {
+/// The names in `dir` that start with "save.json.corrupt-".
+std::vector<std::string> KeptCopies(const TempDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& name : dir.Entries())
+        if (name.rfind("save.json.corrupt-", 0) == 0) out.push_back(name);
+    return out;
+}
+} // namespace
+
+TEST(SaveFile, AStringThatCannotBeReadCostsOnlyItsOwnKey) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"lone high surrogate", R"("\ud800")"},
+        {"lone low surrogate", R"("\udc00")"},
+        {"high surrogate before a letter", R"("\ud83dx")"},
+        {"high surrogate before a second high one", R"("\ud83d\ud83d")"},
+        {"invalid UTF-8", "\"\xc3\x28\""},
+        {"overlong UTF-8", "\"\xc0\xaf\""},
+        {"surrogate in UTF-8", "\"\xed\xa0\x80\""},
+        {"past U+10FFFF", "\"\xf4\x90\x80\x80\""},
+        {"cut UTF-8", "\"\xe2\x82\""},
+        {"raw control character", "\"a\tb\""},
+        {"unknown escape", R"("\q")"},
+    };
+    for (const auto& [name, bad] : cases) {
+        SCOPED_TRACE(name);
+        for (const char* where : {"value", "key"}) {
+            SCOPED_TRACE(where);
+            TempDir dir;
+            const std::string bytes = std::string("\xef\xbb\xbf{\"USER_BEST_SCORE\": 120, ") +
+                                      (std::string(where) == "key" ? bad + ": 1" : "\"UNKNOWN\": " + bad) +
+                                      R"(, "SMILE": "\ud83d\ude00", "HEART_BUTTON_COUNT": 3})";
+            dir.Write("save.json", bytes);
+            LogCapture log;
+            SaveFile file(dir.str());
+            ASSERT_EQ(log.entries.size(), 1u);
+            EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+            EXPECT_EQ(file.Load<int>("USER_BEST_SCORE", 0), 120);
+            EXPECT_EQ(file.Load<int>("HEART_BUTTON_COUNT", 0), 3);
+            EXPECT_EQ(file.Load<std::string>("SMILE", ""), "\xf0\x9f\x98\x80");
+            EXPECT_EQ(file.Load<std::string>("UNKNOWN", "default"), "default");
+            EXPECT_EQ(log.entries.size(), 1u) << "the key is said once";
+            const auto kept = KeptCopies(dir);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(dir.Read(kept[0]), bytes) << "the file as it was is kept byte for byte";
+            EXPECT_NE(log.entries[0].message.find(kept[0]), std::string::npos) << log.entries[0].message;
+            EXPECT_EQ(dir.Read("save.json"), bytes) << "reading replaces nothing";
+            ASSERT_TRUE(file.Flush());
+            EXPECT_EQ(SaveFile(dir.str()).Load<int>("USER_BEST_SCORE", 0), 120);
+            EXPECT_EQ(KeptCopies(dir).size(), 1u);
+        }
+    }
+}
+
+TEST(SaveFile, AWholeNumberInAnotherFormIsReadAsThatIntegerAndAnythingElseIsKeptAndSaid) {
+    struct Case {
+        const char* name;
+        std::string json;
+        int read;
+        bool said; // a warning, and a copy of the file as it was
+    };
+    const Case cases[] = {
+        {"integer", "1234", 1234, false},
+        {"with a fraction of zero", "1234.0", 1234, false},
+        {"with an exponent", "1.234e3", 1234, false},
+        {"in a string", R"("1234")", 1234, false},
+        {"negative in a string", R"("-5")", -5, false},
+        {"beyond 16777216, exactly", "16777217.0", 16777217, false},
+        {"beyond 32 bits", "12345678901", INT_MAX, true},
+        {"beyond 32 bits in a string", R"("-12345678901")", INT_MIN, true},
+        {"a fraction", "12.5", 7, true},
+        {"text", R"("abc")", 7, true},
+        {"a boolean", "true", 7, true},
+        {"null", "null", 7, true},
+        {"an array", "[1234]", 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string bytes = R"({"USER_BEST_SCORE": )" + c.json + "}";
+        dir.Write("save.json", bytes);
+        LogCapture log;
+        SaveFile file(dir.str());
+        EXPECT_EQ(file.Load<int>("USER_BEST_SCORE", 7), c.read);
+        EXPECT_EQ(file.Load<int>("USER_BEST_SCORE", 7), c.read);
+        const auto kept = KeptCopies(dir);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.said ? 1 : 0) << "once, however often it is read";
+        ASSERT_EQ(kept.size(), c.said ? 1u : 0u);
+        if (!c.said) continue;
+        EXPECT_EQ(dir.Read(kept[0]), bytes);
+        EXPECT_NE(log.entries.at(0).message.find("\"USER_BEST_SCORE\""), std::string::npos);
+        EXPECT_NE(log.entries.at(0).message.find(kept[0]), std::string::npos);
+    }
+}
+
+TEST(SaveFile, ALinkIsNeverFollowedAndAFifoNeverWaitedOn) {
+    TempDir dir;
+    TempDir outside;
+    outside.Write("target.json", R"({"USER_BEST_SCORE": 500})");
+    std::filesystem::create_symlink(outside.path() / "target.json", dir.path() / "save.json");
+    {
+        LogCapture log;
+        SaveFile file(dir.str());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_NE(log.entries.at(0).message.find("symbolic link"), std::string::npos);
+        EXPECT_EQ(file.Load<int>("USER_BEST_SCORE", 0), 0);
+        file.Save<int>("USER_BEST_SCORE", 9);
+        ASSERT_TRUE(file.Flush());
+    }
+    EXPECT_EQ(outside.Read("target.json"), R"({"USER_BEST_SCORE": 500})") << "the target is neither read nor written";
+    const auto kept = KeptCopies(dir);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / kept[0])) << "the link itself is set aside";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "save.json")));
+
+    TempDir fifo;
+    ASSERT_EQ(::mkfifo((fifo.path() / "save.json").c_str(), 0644), 0);
+    LogCapture log;
+    SaveFile file(fifo.str()); // returns at once: nobody writes to the FIFO
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(KeptCopies(fifo).size(), 1u);
+}
+
+TEST(SaveFile, AFileThatCannotBeReadIsLeftAsItIsAndNothingIsSaved) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "as root every file can be read; tests/app/save_file_test.sh runs this as nobody";
+    TempDir dir;
+    const std::string bytes = R"({"USER_BEST_SCORE": 500})";
+    dir.Write("save.json", bytes);
+    ::chmod((dir.path() / "save.json").c_str(), 0);
+    LogCapture log;
+    SaveFile file(dir.str());
+    EXPECT_FALSE(file.CanSave());
+    ASSERT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_NE(log.entries[0].message.find("will not save"), std::string::npos);
+    file.Save<int>("USER_BEST_SCORE", 9);
+    EXPECT_FALSE(file.Flush());
+    ::chmod((dir.path() / "save.json").c_str(), 0644);
+    EXPECT_EQ(dir.Read("save.json"), bytes);
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"save.json"});
+}
+
+TEST(SaveFile, TheSameFailureAgainOnlyCounts) {
+    TempDir dir;
+    dir.Write("plainfile", "x");
+    SaveFile blocked((dir.path() / "plainfile").string());
+    const long long before = SaveFile::FailedFlushes();
+    LogCapture log;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(blocked.Flush());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_EQ(SaveFile::FailedFlushes() - before, 5);
+}
+
 TEST(SaveFile, ABrokenFileIsKeptAsideReportedOnceAndTheDefaultsApply) {
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
@@ -102,7 +257,6 @@ TEST(SaveFile, ABrokenFileIsKeptAsideReportedOnceAndTheDefaultsApply) {
         {"number", "42"},
         {"two objects", "{} {}"},
         {"trailing comma", R"({"a": 1,})"},
-        {"bad UTF-8", "{\"a\": \"\xc3\x28\"}"},
         {"deeply nested", R"({"a": )" + std::string(100000, '[')},
     };
     for (const auto& [name, bytes] : cases) {
