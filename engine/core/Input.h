@@ -2,7 +2,9 @@
 // Pointer and key input of the current frame. Positions are framebuffer pixels with the
 // origin at the bottom-left. The platform (window, script, test) queues events; the frame
 // loop applies them at the start of the next frame, so an event always takes effect in the
-// frame after it was queued. A press and release queued between two frames both count.
+// frame after it was queued. A press and release queued between two frames both count, and
+// the frame keeps every press, move and release of its pointers in order (Steps()), so the
+// UI delivers a whole tap, or a release and the next press, that a slow frame took in.
 
 #include "engine/core/Math.h"
 
@@ -53,6 +55,16 @@ struct PointerState {
     bool wentUp = false; // released during this frame
 };
 
+/// One thing a pointer did this frame, in the order queued: moves in a row are one step.
+struct PointerStep {
+    enum class Kind { Press, Move, Release };
+    int id = 0;
+    Kind kind = Kind::Move;
+    Vec2 position;
+    Vec2 delta;        // movement since the step before (or the previous frame)
+    bool held = false; // after this step
+};
+
 class InputState {
 public:
     void Queue(const PointerEvent& e);
@@ -61,6 +73,13 @@ public:
     void BeginFrame();
     const std::vector<PointerState>& Pointers() const { return pointers_; }
     const PointerState* Pointer(int id) const;
+    /// This frame's steps of every pointer, in the order they were queued.
+    const std::vector<PointerStep>& Steps() const { return steps_; }
+    /// While the UI delivers a step, its pointer reads at the step's place (a handler asking
+    /// for the pointer's position gets the press's, not the frame's last); EndSteps puts
+    /// every pointer back at its last place of the frame.
+    void ShowStep(const PointerStep& step);
+    void EndSteps();
     /// The primary pointer (id 0), present once anything was queued.
     Vec2 PrimaryPosition() const;
     const KeyState& GetKey(Key key) const { return keys_[size_t(key)]; }
@@ -72,6 +91,8 @@ private:
     std::vector<PointerEvent> queued_;
     std::vector<KeyEvent> queuedKeys_;
     std::vector<PointerState> pointers_;
+    std::vector<PointerStep> steps_;
+    std::vector<std::pair<int, Vec2>> shown_; // pointers ShowStep moved, with their last places
     std::array<KeyState, KEY_COUNT> keys_{};
     std::vector<InputObserver*> observers_;
 };

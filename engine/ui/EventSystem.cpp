@@ -25,26 +25,25 @@ bool EventSystem::IsPointerOverGameObject(int id) const {
 
 void EventSystem::Process() {
     for (auto& [id, t] : tracks_) t.seen = false;
-    // A copy: handlers may queue input or change the scene.
-    const std::vector<PointerState> pointers = engine_.input().Pointers();
+    InputState& input = engine_.input();
+    // Copies: handlers may queue input or change the scene.
+    const std::vector<PointerState> pointers = input.Pointers();
+    const std::vector<PointerStep> steps = input.Steps();
     for (const PointerState& p : pointers) {
         Track& t = tracks_[p.id];
         t.seen = true;
         t.data.pointerId = p.id;
-        t.data.position = p.position;
-        t.data.delta = p.delta;
-        GameObject* current = TopmostAt(p.position);
-        t.data.pointerCurrentRaycast = current;
-        UpdateHover(t, current);
-        if (p.wentDown) Press(t, current);
-        if (t.data.pointerDrag && (p.held || p.wentUp)) Drag(t);
-        if (p.wentUp) {
-            Release(t, TopmostAt(p.position));
-            if (p.id != 0) {
-                UpdateHover(t, nullptr);
-                t.seen = false;
-            }
+        bool stepped = false;
+        for (const PointerStep& s : steps) {
+            if (s.id != p.id) continue;
+            stepped = true;
+            input.ShowStep(s);
+            Deliver(t, s);
         }
+        input.EndSteps();
+        // A pointer that did nothing this frame still hovers (the scene may have moved under it).
+        if (!stepped) Deliver(t, {p.id, PointerStep::Kind::Move, p.position, {}, p.held});
+        if (p.id != 0 && !p.held && p.wentUp) t.seen = false;
     }
     // Pointers that went away (touches after release) leave what they were over.
     for (auto it = tracks_.begin(); it != tracks_.end();) {
@@ -54,6 +53,21 @@ void EventSystem::Process() {
         } else {
             ++it;
         }
+    }
+}
+
+void EventSystem::Deliver(Track& t, const PointerStep& s) {
+    t.data.position = s.position;
+    t.data.delta = s.delta;
+    GameObject* current = TopmostAt(s.position);
+    t.data.pointerCurrentRaycast = current;
+    UpdateHover(t, current);
+    const bool release = s.kind == PointerStep::Kind::Release;
+    if (s.kind == PointerStep::Kind::Press) Press(t, current);
+    if (t.data.pointerDrag && (s.held || release)) Drag(t);
+    if (release) {
+        Release(t, TopmostAt(s.position));
+        if (s.id != 0) UpdateHover(t, nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Pointer event dispatch, run once per frame in the UI phase for every pointer the engine's
-// input reports. Per pointer, in this order:
+// input reports, step by step in the order the frame took them in (a press and its release
+// in one frame are a press, then a release, each at its own place). Per step, in this order:
 //   enter / exit   when the topmost raycast target changes (sent to every object from the
 //                  new (old) target up to the first ancestor both share)
 //   down           on press, to the first object from the target upwards with a down
@@ -15,6 +16,7 @@
 //                  only when no click happened)
 // Touch pointers (id > 0) leave everything they were over after their release.
 
+#include "engine/core/Input.h"
 #include "engine/ui/EventHandlers.h"
 
 #include <map>
@@ -47,6 +49,7 @@ private:
         bool seen = false;
     };
     void UpdateHover(Track& t, GameObject* current);
+    void Deliver(Track& t, const PointerStep& step);
     void Press(Track& t, GameObject* current);
     void Drag(Track& t);
     void Release(Track& t, GameObject* current);

@@ -1,5 +1,8 @@
 #include "app/Script.h"
 
+#include "game/playfield/GameViewController.h"
+#include "support/game/GameFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,4 +71,23 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"wait 1\nseed 3", "line 2: \"seed\" comes before every other command"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(ErrorOf(text), error) << text;
+}
+
+TEST(Script, PressMoveAndReleaseWithoutAFrameBetweenDropAtTheRelease) {
+    // A script's pointer lines without frames between them reach the game in one frame, as a
+    // quick tap does on a slow phone; the second tap comes while the piece falls.
+    facefall::test::GameFixture f;
+    const float y = f.ContainerToScreen(f.game().watermelonOriginLocalPos).y;
+    const std::string at = " " + std::to_string(int(y)) + "\n";
+    std::vector<ScriptCommand> script;
+    std::string error;
+    ASSERT_TRUE(ParseScript("wait 0.3\ndown 300" + at + "move 310" + at + "up 320" + at + "down 800" + at + "up 800" +
+                                at + "frames 3\n",
+                            script, error))
+        << error;
+    ASSERT_TRUE(RunScript(f.h().engine(), script));
+    ASSERT_EQ(f.game().AllEmojis.size(), 1u);
+    const auto& piece = f.game().AllEmojis.back();
+    ASSERT_TRUE(piece.isDropped);
+    EXPECT_NEAR(f.ContainerToScreen(piece.trans->localPosition()).x, 320, 1.0);
 }

@@ -151,6 +151,24 @@ TEST(EventSystem, DragEventsArriveInOrder) {
     EXPECT_EQ(log, expected);
 }
 
+TEST(EventSystem, PressesAndReleasesOfOneFrameArriveInOrderEachAtItsPlace) {
+    Harness h;
+    GameObject* canvas = MakeCanvas("C", 0);
+    std::vector<std::string> log;
+    MakeImage(canvas, "L", {-270, 0}, {540, 1920})->AddComponent<Recorder>()->log = &log;
+    MakeImage(canvas, "R", {270, 0}, {540, 1920})->AddComponent<Recorder>()->log = &log;
+    h.Step();
+    h.Down(100, 960); // two taps, one on each side, queued while one slow frame ran
+    h.Up(100, 960);
+    h.Down(900, 960);
+    h.Up(900, 960);
+    h.Step();
+    const std::vector<std::string> expected = {"L:enter", "L:down", "L:up", "L:click", "L:exit",
+                                               "R:enter", "R:down", "R:up", "R:click"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(Input::PointerPosition(), (Vec2{900, 960})) << "after the frame's UI, the pointer is at its last place";
+}
+
 TEST(EventSystem, DragToAnotherObjectCancelsThePressAndDrops) {
     Harness h;
     GameObject* canvas = MakeCanvas("C", 0);

@@ -123,6 +123,45 @@ TEST(PlayField, APieceDraggedOrReleasedOutsideTheWindowFallsInsideTheJar) {
     }
 }
 
+TEST(PlayField, EveryPressAndReleaseOfASlowFrameCountsInOrder) {
+    // A slow phone can take a whole tap, or a release and the next press, inside one frame:
+    // they still reach the game in order, each at its own place.
+    struct Event {
+        char action; // d(own), m(ove), u(p)
+        float x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Event>> frames;
+        float droppedAt;
+    };
+    const Case cases[] = {
+        {"tap", {{{'d', 300}, {'u', 300}}}, 300},
+        {"tap with a slide", {{{'d', 300}, {'m', 310}, {'u', 320}}}, 320},
+        {"drag released as the next press lands", {{{'d', 300}}, {{'m', 700}, {'u', 700}, {'d', 200}}}, 700},
+        {"two taps", {{{'d', 800}, {'u', 800}, {'d', 200}, {'u', 200}}}, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFixture f;
+        f.h().RunFor(0.3);
+        const float y = f.ContainerToScreen(f.game().watermelonOriginLocalPos).y;
+        for (const auto& frame : c.frames) {
+            for (const Event& e : frame) {
+                if (e.action == 'd') f.Down(e.x, y);
+                if (e.action == 'm') f.Move(e.x, y);
+                if (e.action == 'u') f.Up(e.x, y);
+            }
+            f.h().Step();
+        }
+        f.h().Step(2);
+        ASSERT_EQ(f.game().AllEmojis.size(), 1u);
+        const WatermelonEmojiInfo& piece = f.game().AllEmojis.back();
+        ASSERT_TRUE(piece.isDropped);
+        EXPECT_NEAR(f.ContainerToScreen(piece.trans->localPosition()).x, c.droppedAt, 1.0);
+    }
+}
+
 TEST(PlayField, PressesWithinTheWaitLeaveTheFallingPieceAlone) {
     GameFixture f;
     f.DropAt(540);
