@@ -31,6 +31,7 @@ void Frame(void* arg) {
         emscripten_cancel_main_loop();
         return;
     }
+    if (run.engine->unseen()) return; // the page is hidden: nothing runs or is drawn
     const double start = emscripten_get_now();
     run.engine->RunFrame();
     run.times.Add(emscripten_get_now() - start);
@@ -68,6 +69,10 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_find(const char* name) {
     const engine::Vec2 centre = GameState::ScreenCentre(*target);
     text = nlohmann::json{{"x", centre.x}, {"y", centre.y}}.dump();
     return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void facefall_set_unseen(int unseen) {
+    if (gRun.engine) gRun.engine->SetUnseen(unseen != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times(int restart) {

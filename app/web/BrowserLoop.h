@@ -5,6 +5,9 @@
 //   facefall_state()        the state JSON of the automation interface, as a string
 //   facefall_find(name)     {"x", "y"}: framebuffer pixels of the centre of the topmost
 //                           active object of that name (as the scripts' click finds it), or null
+//   facefall_set_unseen(unseen)  the page was hidden, frozen or left (1) or is seen again (0):
+//                           Engine::SetUnseen, so the game stops, its sound holds and the
+//                           pause hooks write what they keep, before the page goes
 //   facefall_frame_times(restart)  the engine's frame times (app/FrameTimes.h); with
 //                           restart nonzero, the next summary starts from this frame
 // and Module.onFirstFrame() is called once the first frame is drawn.

@@ -110,6 +110,7 @@ void Engine::RunHooks(Phase phase) {
 }
 
 void Engine::RunFrame() {
+    if (unseen_) return;
     Engine* saved = gCurrent;
     gCurrent = this;
 
@@ -170,9 +171,16 @@ void Engine::RunFrame() {
 
 void Engine::NotifyPause(bool paused) {
     paused_ = paused;
+    if (!paused) lastReal_ = clock_->Now(); // the time away is no frame's time
     scene_->BroadcastPause(paused);
     RunHooks(Phase::Pause);
 }
+void Engine::SetUnseen(bool unseen) {
+    if (unseen == unseen_) return;
+    unseen_ = unseen;
+    NotifyPause(unseen);
+}
+
 void Engine::NotifyQuit() { scene_->BroadcastQuit(); }
 
 // --- static facades ---

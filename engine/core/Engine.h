@@ -66,9 +66,15 @@ public:
 
     void RunFrame();
     /// Tells components (and the Pause hooks) the application paused or resumed, or is quitting.
+    /// The first frame after a resume takes none of the time spent paused.
     void NotifyPause(bool paused);
     /// The application is in the background.
     bool paused() const { return paused_; }
+    /// The game can no longer be seen (a minimised window, a hidden, frozen or departing page)
+    /// or can be again: pauses or resumes through NotifyPause, once per change. While unseen,
+    /// RunFrame does nothing: no game or real time passes and nothing is drawn.
+    void SetUnseen(bool unseen);
+    bool unseen() const { return unseen_; }
     void NotifyQuit();
 
     Scene& scene() { return *scene_; }
@@ -164,6 +170,7 @@ private:
     float timeScale_ = 1;
     bool inFixedStep_ = false;
     bool paused_ = false;
+    bool unseen_ = false;
 };
 
 } // namespace engine

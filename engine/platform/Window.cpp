@@ -139,10 +139,10 @@ bool Window::PumpEvents(Engine& engine) {
             if (renderer_) HandleFinger(e.tfinger, engine);
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            engine.NotifyPause(true);
+            engine.SetUnseen(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            engine.NotifyPause(false);
+            engine.SetUnseen(false);
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -150,12 +150,12 @@ bool Window::PumpEvents(Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                if (!minimized_) engine.NotifyPause(true);
                 minimized_ = true;
+                engine.SetUnseen(true);
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                        e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                if (minimized_) engine.NotifyPause(false);
                 minimized_ = false;
+                engine.SetUnseen(false);
                 if (renderer_) renderer_->Invalidate(); // the window's pixels may be gone: draw the next frame
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (renderer_) renderer_->Invalidate();

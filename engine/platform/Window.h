@@ -52,8 +52,8 @@ public:
     SDL_Window* sdl() const { return window_; }
 
     /// Handles pending window events: pointers to the engine's input (none before the window
-    /// has its renderer: nothing is shown to press on), pause and resume to
-    /// Engine::NotifyPause. False once the window was asked to close.
+    /// has its renderer: nothing is shown to press on); minimised, hidden or sent to the
+    /// background, and back, to Engine::SetUnseen. False once the window was asked to close.
     bool PumpEvents(Engine& engine);
     /// True while minimised or hidden (the loop should wait instead of drawing).
     bool minimized() const { return minimized_; }

@@ -62,3 +62,35 @@ TEST(Time, AfterOneLongFrameRealTimeIsCaughtUpAndGameTimeKeepsItsCap) {
     EXPECT_DOUBLE_EQ(fixed.engine().unscaledTime(), 1.0 / 60);
     EXPECT_FLOAT_EQ(fixed.engine().deltaTime(), 1.f / 60);
 }
+
+TEST(Time, WhileUnseenNoTimePassesAndTheFirstFrameBackTakesNoneOfTheTimeAway) {
+    Harness h({.frameDelta = 0}); // frames last as long as the clock moves between them
+    int pauses = 0, resumes = 0;
+    h.engine().AddHook(Phase::Pause, [&] { ++(h.engine().paused() ? pauses : resumes); });
+    bool waited = false;
+    auto* host = GameObject::Create("Host")->AddComponent<Host>();
+    host->StartRoutine(SetAfter(waited, WaitRealSeconds(1.0)));
+    h.clock().Advance(0.5);
+    h.Step();
+    const double game = h.time(), real = h.engine().unscaledTime();
+    const long long frames = h.frame();
+
+    h.engine().SetUnseen(true);
+    h.engine().SetUnseen(true); // a page sends visibilitychange, freeze and pagehide in turn
+    EXPECT_EQ(pauses, 1);
+    EXPECT_TRUE(h.engine().paused());
+    for (int i = 0; i < 10; ++i) {
+        h.clock().Advance(60);
+        h.Step();
+    }
+    EXPECT_EQ(h.frame(), frames) << "no frame runs unseen";
+    EXPECT_EQ(h.time(), game);
+
+    h.engine().SetUnseen(false);
+    EXPECT_EQ(resumes, 1);
+    h.clock().Advance(0.1);
+    h.Step();
+    EXPECT_NEAR(h.time() - game, 0.1, 1e-6) << "ten minutes away are no frame's time";
+    EXPECT_NEAR(h.engine().unscaledTime() - real, 0.1, 1e-9);
+    EXPECT_FALSE(waited) << "a one-second real-time wait is not over after 0.6 s seen";
+}
