@@ -35,7 +35,7 @@ std::string UsageText() {
            "  --resolution WxH     framebuffer size in pixels (default 1080x1920)\n"
            "  --save-dir DIR       folder of the save file\n"
            "  --assets DIR         asset folder (default: assets beside the executable, else the installed one)\n"
-           "  --script FILE        run a script of pointer input and checks, then quit (headless)\n"
+           "  --script FILE        run a script of pointer input and checks, then quit (headless; - reads stdin)\n"
            "  --state FILE         write a JSON dump of the play state at the end\n"
            "  --screenshot FILE    write the last frame as PNG\n"
            "  --record FILE        write the run (seed, input, frame times) as a script that replays it\n"
@@ -99,6 +99,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--resolution needs WxH (1..8192 each), not \"" + v + "\"";
                 break;
             }
+            o.resolutionGiven = true;
         } else if (a == "--save-dir") {
             if (!value(o.saveDir)) break;
         } else if (a == "--assets") {

@@ -15,6 +15,7 @@ struct AppOptions {
     bool seedGiven = false;
     int width = 1080;
     int height = 1920;
+    bool resolutionGiven = false;
     std::string saveDir;
     std::string assetsDir;
     std::string scriptFile;

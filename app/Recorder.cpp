@@ -28,6 +28,7 @@ bool Recorder::Open(const std::string& file, uint64_t seed, int width, int heigh
          std::to_string(width) + "x" + std::to_string(height) +
          " --script FILE, from the save file the run started with");
     Line("seed " + std::to_string(seed));
+    Line("resolution " + std::to_string(width) + "x" + std::to_string(height));
     return !failed_;
 }
 
@@ -52,7 +53,7 @@ bool Recorder::Close() {
     failed_ |= std::fflush(out_) != 0 || std::ferror(out_);
     failed_ |= std::fclose(out_) != 0;
     out_ = nullptr;
-    if (failed_)
+    if (failed_ && !full_)
         std::fprintf(stderr, "facefall: the record %s was not written completely (%s)\n", file_.c_str(),
                      std::strerror(errno));
     return !failed_;
@@ -73,5 +74,14 @@ void Recorder::OnQueued(const engine::KeyEvent& e) {
 
 void Recorder::Line(const std::string& text) {
     if (!out_ || failed_) return;
+    if (bytes_ + text.size() + 1 > MAX_SCRIPT_BYTES) { // past it the record would not replay
+        std::fprintf(
+            stderr,
+            "facefall: the record %s reached the %zu bytes a script may hold; the rest of the run is not recorded\n",
+            file_.c_str(), MAX_SCRIPT_BYTES);
+        failed_ = full_ = true;
+        return;
+    }
+    bytes_ += text.size() + 1;
     failed_ = std::fputs(text.c_str(), out_) < 0 || std::fputc('\n', out_) == EOF;
 }

@@ -8,8 +8,10 @@
 // runs the same frames with the same input and reaches the same state: positions come back
 // to the last bit (those within 2e-6 pixel of the bottom edge excepted, whose distance
 // from the top a double cannot hold exactly), frame lengths too. The replay must
-// start from the same save file and framebuffer size (--save-dir, --resolution), which the
-// file's first line names.
+// start from the same save file (--save-dir), which the file's first line names; the seed
+// and the framebuffer size are the file's own ("seed S", "resolution WxH"), and a replay
+// given others is refused. A record holds at most MAX_SCRIPT_BYTES (app/Script.h): a run
+// that would write more keeps what fits and Close reports the record incomplete.
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -44,5 +46,9 @@ private:
     engine::Engine* engine_ = nullptr;
     engine::Engine::HookId hook_ = 0;
     int height_ = 0;
+    /// Bytes written so far, held to MAX_SCRIPT_BYTES.
+    size_t bytes_ = 0;
     bool failed_ = false;
+    /// The record reached MAX_SCRIPT_BYTES (said when it happened).
+    bool full_ = false;
 };

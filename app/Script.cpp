@@ -8,10 +8,16 @@
 #include "game/playfield/PlayRules.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -22,10 +28,11 @@ struct Shape {
     bool textArg;     // one text argument (the rest of the line)
     int optional = 0; // further numeric arguments that may be left out
 };
-constexpr Shape kShapes[] = {{"seed", 0, true},     {"wait", 1, false},      {"frames", 1, false}, {"frame", 1, false},
-                             {"down", 2, false, 1}, {"move", 2, false, 1},   {"up", 2, false, 1},  {"press", 0, true},
-                             {"release", 0, true},  {"tap", 2, false},       {"click", 0, true},   {"spawn", 3, false},
-                             {"state", 0, true},    {"screenshot", 0, true}, {"quit", 0, false}};
+constexpr Shape kShapes[] = {
+    {"seed", 0, true},   {"resolution", 0, true}, {"wait", 1, false},      {"frames", 1, false},
+    {"frame", 1, false}, {"down", 2, false, 1},   {"move", 2, false, 1},   {"up", 2, false, 1},
+    {"press", 0, true},  {"release", 0, true},    {"tap", 2, false},       {"click", 0, true},
+    {"spawn", 3, false}, {"state", 0, true},      {"screenshot", 0, true}, {"quit", 0, false}};
 
 constexpr std::pair<engine::Key, const char*> kKeyNames[] = {{engine::Key::Left, "left"},
                                                              {engine::Key::Right, "right"},
@@ -43,9 +50,9 @@ constexpr double MAX_FRAMES = MAX_WAIT_SECONDS * 60;
 constexpr double MAX_COORDINATE = 1e6;
 
 /// A finite decimal number; a value too small for a double (1e-320) still counts, as what
-/// it rounds to.
+/// it rounds to. Hexadecimal ("0x10", "0x1p-2"), "inf" and "nan" are not decimal.
 bool ParseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
+    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
     char* end = nullptr;
     const double v = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
@@ -90,13 +97,30 @@ bool ParseSeed(const std::string& s, uint64_t& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-/// What is wrong with a command's text, or nothing.
-std::string CheckText(const ScriptCommand& cmd, bool first) {
+/// "WxH" as a framebuffer size (1 to 8192 each, as --resolution takes it).
+std::optional<std::pair<int, int>> ParseResolution(const std::string& s) {
+    const size_t x = s.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos) return std::nullopt;
+    auto [wEnd, wEc] = std::from_chars(s.data(), s.data() + x, w);
+    auto [hEnd, hEc] = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+    if (wEc != std::errc() || hEc != std::errc() || wEnd != s.data() + x || hEnd != s.data() + s.size())
+        return std::nullopt;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) return std::nullopt;
+    return std::make_pair(w, h);
+}
+
+/// What is wrong with a command's text, or nothing. `before` holds the commands before it.
+std::string CheckText(const ScriptCommand& cmd, const std::vector<ScriptCommand>& before) {
     const std::string& n = cmd.name;
     uint64_t seed = 0;
     if (n == "seed" && !ParseSeed(cmd.text[0], seed))
         return "\"seed\" needs a whole number, not \"" + cmd.text[0] + "\"";
-    if (n == "seed" && !first) return "\"seed\" comes before every other command";
+    if (n == "seed" && !before.empty()) return "\"seed\" comes before every other command";
+    if (n == "resolution" && !ParseResolution(cmd.text[0]))
+        return "\"resolution\" needs WxH (1 to 8192 each), not \"" + cmd.text[0] + "\"";
+    if (n == "resolution" && !(before.empty() || (before.size() == 1 && before[0].name == "seed")))
+        return "\"resolution\" comes before every other command but \"seed\"";
     if ((n == "press" || n == "release") && !KeyFromName(cmd.text[0]))
         return "no key \"" + cmd.text[0] + "\" (left, right, submit, cancel)";
     return {};
@@ -120,6 +144,52 @@ std::optional<engine::Key> KeyFromName(const std::string& name) {
     return std::nullopt;
 }
 
+std::optional<std::pair<int, int>> ScriptResolution(const std::vector<ScriptCommand>& commands) {
+    for (size_t i = 0; i < std::min<size_t>(commands.size(), 2); ++i)
+        if (commands[i].name == "resolution") return ParseResolution(commands[i].text[0]);
+    return std::nullopt;
+}
+
+bool ReadScriptFile(const std::string& file, std::string& text, std::string& error) {
+    const bool standardInput = file == "-";
+    const std::string name = standardInput ? "the script on standard input" : "the script " + file;
+    // Opened without waiting: a FIFO nobody writes to would block here for ever.
+    const int fd = standardInput ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + name + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = "cannot read " + name + " (" + std::strerror(errno) + ")";
+    else if (!standardInput && S_ISDIR(st.st_mode))
+        why = name + " is a directory, not a file";
+    else if (!standardInput && !S_ISREG(st.st_mode))
+        why = name + " is not a regular file (a device, FIFO or socket); --script - reads standard input";
+    else if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > MAX_SCRIPT_BYTES)
+        why = name + " is larger than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
+    if (why.empty() && !standardInput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    text.clear();
+    char buffer[65536];
+    while (why.empty()) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = "cannot read " + name + " (" + std::strerror(errno) + ")";
+        if (n <= 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > MAX_SCRIPT_BYTES)
+            why = name + " is larger than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
+    }
+    if (!standardInput) ::close(fd);
+    if (!why.empty()) {
+        text.clear();
+        error = why;
+        return false;
+    }
+    return true;
+}
+
 std::optional<uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands) {
     uint64_t seed = 0;
     if (commands.empty() || commands[0].name != "seed" || !ParseSeed(commands[0].text[0], seed)) return std::nullopt;
@@ -127,9 +197,12 @@ std::optional<uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands) {
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-    std::istringstream in(text);
+    // A byte-order mark, as editors put at the start of UTF-8 files, is no part of a command.
+    constexpr std::string_view BOM = "\xef\xbb\xbf";
+    std::istringstream in(text.compare(0, BOM.size(), BOM) == 0 ? text.substr(BOM.size()) : text);
     std::string raw;
     int lineNo = 0;
+    int spawns = 0;
     out.clear();
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -157,7 +230,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return false;
             }
             cmd.text.push_back(rest);
-            if (const std::string why = CheckText(cmd, out.empty()); !why.empty()) {
+            if (const std::string why = CheckText(cmd, out); !why.empty()) {
                 error = "line " + std::to_string(lineNo) + ": " + why;
                 return false;
             }
@@ -181,6 +254,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             }
             if (const std::string why = CheckNumbers(cmd); !why.empty()) {
                 error = "line " + std::to_string(lineNo) + ": " + why;
+                return false;
+            }
+            if (cmd.name == "spawn" && ++spawns > MAX_SCRIPT_SPAWNS) {
+                error = "line " + std::to_string(lineNo) + ": a script spawns at most " +
+                        std::to_string(MAX_SCRIPT_SPAWNS) + " pieces";
                 return false;
             }
         }

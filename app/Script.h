@@ -3,6 +3,7 @@
 // Coordinates are framebuffer pixels with the origin at the top-left (as in a screenshot).
 //
 //   seed N            the seed the script was made with (first command only; a recording's)
+//   resolution WxH    the framebuffer it was made at (before all but seed; a recording's)
 //   wait S            run frames until S more seconds of game time have passed
 //   frames N          run N frames
 //   frame S           run one frame lasting S seconds of real time (a recording's frames)
@@ -20,18 +21,27 @@
 //   quit              stop here
 //
 // The whole script is checked before anything runs: an unknown command or a bad argument is
-// reported with its line number.
+// reported with its line number. Numbers are decimal; a UTF-8 byte-order mark at the start
+// is skipped.
 
 #include "engine/core/Input.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 class Engine;
 }
+
+/// Largest script the game reads, in bytes: about five hours of a recorded window run at
+/// 60 frames a second. A record stops growing there too, so that it always replays.
+constexpr size_t MAX_SCRIPT_BYTES = 32u * 1024u * 1024u;
+/// Most `spawn` commands in one script: more pieces than the jar holds.
+constexpr int MAX_SCRIPT_SPAWNS = 200;
 
 struct ScriptCommand {
     int line = 0;
@@ -46,6 +56,14 @@ std::optional<engine::Key> KeyFromName(const std::string& name);
 
 /// The seed of a script's `seed` command, if it has one.
 std::optional<uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands);
+
+/// The framebuffer size of a script's `resolution` command, if it has one.
+std::optional<std::pair<int, int>> ScriptResolution(const std::vector<ScriptCommand>& commands);
+
+/// Reads a script file ("-": standard input) whole: a regular file (or standard input) of at
+/// most MAX_SCRIPT_BYTES. False with what is wrong in `error`; never waits on a FIFO that
+/// nobody writes to.
+bool ReadScriptFile(const std::string& file, std::string& text, std::string& error);
 
 /// Parses a script; false with `error` ("line N: ...") on the first bad line.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);

@@ -28,10 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,22 +244,38 @@ int RunWindow(const AppOptions& o) {
 
 /// Reads and checks the script before anything runs; false after printing what is wrong.
 bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        std::fprintf(stderr, "facefall: the script %s is a directory, not a file\n", file.c_str());
+    std::string text, error;
+    if (!ReadScriptFile(file, text, error)) {
+        std::fprintf(stderr, "facefall: %s\n", error.c_str());
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::fprintf(stderr, "facefall: cannot read the script %s\n", file.c_str());
+    if (!ParseScript(text, out, error)) {
+        std::fprintf(stderr, "facefall: %s: %s\n", file == "-" ? "standard input" : file.c_str(), error.c_str());
         return false;
     }
-    std::string error;
-    if (!ParseScript(text.str(), out, error)) {
-        std::fprintf(stderr, "facefall: %s: %s\n", file.c_str(), error.c_str());
-        return false;
+    return true;
+}
+
+/// A recording replays with its own seed and framebuffer size; false after saying so when
+/// the command line asks for others.
+bool TakeRecordedSettings(AppOptions& o, const std::vector<ScriptCommand>& script) {
+    if (const auto recorded = ScriptSeed(script)) {
+        if (o.seedGiven && o.seed != *recorded) {
+            std::fprintf(stderr, "facefall: the script %s was made with --seed %llu, not %llu\n", o.scriptFile.c_str(),
+                         static_cast<unsigned long long>(*recorded), static_cast<unsigned long long>(o.seed));
+            return false;
+        }
+        o.seed = *recorded;
+        o.seedGiven = true;
+    }
+    if (const auto size = ScriptResolution(script)) {
+        if (o.resolutionGiven && (o.width != size->first || o.height != size->second)) {
+            std::fprintf(stderr, "facefall: the script %s was made with --resolution %dx%d, not %dx%d\n",
+                         o.scriptFile.c_str(), size->first, size->second, o.width, o.height);
+            return false;
+        }
+        o.width = size->first;
+        o.height = size->second;
     }
     return true;
 }
@@ -287,15 +300,7 @@ int main(int argc, char** argv) {
     engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     std::vector<ScriptCommand> script;
     if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
-    if (const auto recorded = ScriptSeed(script)) { // a recording replays with its own seed
-        if (o.seedGiven && o.seed != *recorded) {
-            std::fprintf(stderr, "facefall: the script %s was made with --seed %llu, not %llu\n", o.scriptFile.c_str(),
-                         static_cast<unsigned long long>(*recorded), static_cast<unsigned long long>(o.seed));
-            return 2;
-        }
-        o.seed = *recorded;
-        o.seedGiven = true;
-    }
+    if (!TakeRecordedSettings(o, script)) return 2;
     o.seed = RunSeed(o);
     engine::Log::Info("seed " + std::to_string(o.seed));
     if (!o.assetsDir.empty()) engine::Resources::SetRoot(o.assetsDir);

@@ -84,6 +84,7 @@ TEST(Recorder, ARecordingReplaysTheSameEventsInTheSameFramesExactly) {
     std::string error;
     ASSERT_TRUE(ParseScript(text.str(), script, error)) << error << "\n" << text.str();
     EXPECT_EQ(ScriptSeed(script), 424242u);
+    EXPECT_EQ(ScriptResolution(script), std::make_pair(1080, 1920));
 
     auto e = HeadlessEngine();
     Trace replay;
@@ -104,4 +105,16 @@ TEST(Recorder, ARecordThatCannotBeWrittenIsAFailure) {
     full.Attach(*e);
     for (int i = 0; i < 2000; ++i) e->RunFrame(); // more than the stream's buffer holds
     EXPECT_FALSE(full.Close()) << "the disk took nothing";
+}
+
+TEST(Recorder, ARecordStopsAtTheLargestScriptAndSaysItIsIncomplete) {
+    facefall::test::TempDir dir;
+    const std::string file = (dir.path() / "long.txt").string();
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Open(file, 1, 1080, 1920));
+    const engine::PointerEvent move{0, PointerAction::Move, {123.456789f, 987.654321f}};
+    const size_t line = std::string("move 123.456787109375 932.345703125\n").size();
+    for (size_t written = 0; written <= MAX_SCRIPT_BYTES + line; written += line) recorder.OnQueued(move);
+    EXPECT_FALSE(recorder.Close());
+    EXPECT_LE(std::filesystem::file_size(file), MAX_SCRIPT_BYTES) << "what it holds still replays";
 }

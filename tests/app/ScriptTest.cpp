@@ -17,7 +17,7 @@ TEST(Script, ReadsCommandsAndNumbers) {
     std::vector<ScriptCommand> commands;
     std::string error;
     ASSERT_TRUE(ParseScript("# comment\nwait 1e-320\nframes 86400\ntap 540 -3.5e2 # trailing\n"
-                            "spawn 21 0x10 1e6\nclick BoomButton\nstate out dir/s.json\n",
+                            "spawn 21 16 1e6\nclick BoomButton\nstate out dir/s.json\n",
                             commands, error))
         << error;
     ASSERT_EQ(commands.size(), 6u);
@@ -69,8 +69,29 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"seed -4", "line 1: \"seed\" needs a whole number, not \"-4\""},
         {"seed 18446744073709551616", "line 1: \"seed\" needs a whole number, not \"18446744073709551616\""},
         {"wait 1\nseed 3", "line 2: \"seed\" comes before every other command"},
+        {"frames 0x10", "line 1: \"0x10\" is not a number"},
+        {"wait 0x1p-2", "line 1: \"0x1p-2\" is not a number"},
+        {"wait inf", "line 1: \"inf\" is not a number"},
+        {"resolution 540", "line 1: \"resolution\" needs WxH (1 to 8192 each), not \"540\""},
+        {"resolution 0x960", "line 1: \"resolution\" needs WxH (1 to 8192 each), not \"0x960\""},
+        {"wait 1\nresolution 540x960", "line 2: \"resolution\" comes before every other command but \"seed\""},
+        {"\xef\xbb\xbf\xef\xbb\xbfwait 1", "line 1: unknown command \"\xef\xbb\xbfwait\""},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(ErrorOf(text), error) << text;
+
+    std::string spawns;
+    for (int i = 0; i <= MAX_SCRIPT_SPAWNS; ++i) spawns += "spawn 1 540 900\n";
+    EXPECT_EQ(ErrorOf(spawns), "line 201: a script spawns at most 200 pieces");
+}
+
+TEST(Script, ReadsARecordingsResolutionAfterAByteOrderMark) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript("\xef\xbb\xbfseed 4\nresolution 1125x2436\nwait 1\n", commands, error)) << error;
+    EXPECT_EQ(ScriptSeed(commands), 4u);
+    EXPECT_EQ(ScriptResolution(commands), std::make_pair(1125, 2436));
+    ASSERT_TRUE(ParseScript("resolution 540x960\n", commands, error)) << error;
+    EXPECT_EQ(ScriptResolution(commands), std::make_pair(540, 960));
 }
 
 TEST(Script, PressMoveAndReleaseWithoutAFrameBetweenDropAtTheRelease) {
