@@ -58,7 +58,8 @@ GameObject* WindowManager::CreateCanvas(int distance) {
 
 GameObject* WindowManager::GetWindow(int distance) {
     auto it = windows->find(distance);
-    if (it != windows->end() && it->second) return it->second.Get();
+    // A window queued for destruction is gone at the end of the frame, with whatever is put on it.
+    if (it != windows->end() && it->second && !it->second->IsDestroyQueued()) return it->second.Get();
     GameObject* window = CreateCanvas(distance);
     windows.get()[distance] = window;
     return window;

@@ -33,7 +33,8 @@ public:
     static void SetDesignResolution(engine::Vec2 resolution);
     static engine::Vec2 GetDesignResolution();
 
-    /// The live window of a distance, made when missing or destroyed.
+    /// The live window of a distance, made when missing or destroyed (also when queued for
+    /// destruction this frame).
     static engine::GameObject* GetWindow(int distance);
 
     /// Closes any open instance of the name, then places a fresh copy of its template

@@ -218,3 +218,24 @@ TEST(WindowManager, CloseAllViewsAndClear) {
     EXPECT_EQ(WindowManager::GetDesignResolution(), Vec2(1080, 1920)) << "Clear keeps the design resolution";
     EXPECT_NE(WindowManager::GetWindow(60), nullptr);
 }
+
+TEST(WindowManager, ShowRightAfterCloseAllViewsBuildsANewWindow) {
+    ViewFixture f;
+    WindowManager::ShowView("Plain", 40);
+    Ref<GameObject> old = WindowManager::GetWindow(40);
+
+    // In one frame: the window is queued for destruction, then a view asks for it again.
+    WindowManager::CloseAllViews(40);
+    Ref<GameObject> shown = WindowManager::ShowView("Other", 40);
+    ASSERT_TRUE(shown) << f.Problems();
+    EXPECT_EQ(f.Problems(), "");
+    GameObject* window = WindowManager::GetWindow(40);
+    EXPECT_NE(window, old.Get());
+    EXPECT_EQ(&shown->transform().parent()->gameObject(), window);
+
+    f.h.Step();
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(shown) << "the view lives on its new window";
+    EXPECT_EQ(WindowManager::GetView("Other").Get(), shown.Get());
+    EXPECT_EQ(WindowManager::GetWindow(40), window);
+}
