@@ -23,6 +23,13 @@ bool EventSystem::IsPointerOverGameObject(int id) const {
     return it != tracks_.end() && it->second.data.pointerCurrentRaycast;
 }
 
+bool EventSystem::IsPointerInside(int id, const GameObject& o) const {
+    auto it = tracks_.find(id);
+    if (it == tracks_.end()) return false;
+    const auto& hovered = it->second.hovered;
+    return std::any_of(hovered.begin(), hovered.end(), [&](const Ref<GameObject>& r) { return r.Get() == &o; });
+}
+
 void EventSystem::Process() {
     for (auto& [id, t] : tracks_) t.seen = false;
     InputState& input = engine_.input();

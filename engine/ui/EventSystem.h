@@ -39,6 +39,9 @@ public:
     float dragThresholdPixels = -1;
     /// Whether pointer `id` is over a raycast target now.
     bool IsPointerOverGameObject(int id = 0) const;
+    /// Whether pointer `id` is over `o` or one of its children as of the last dispatch (the
+    /// objects it has entered and not left).
+    bool IsPointerInside(int id, const GameObject& o) const;
     /// The topmost raycast target object under a framebuffer point, or nullptr.
     static GameObject* TopmostAt(Vec2 screen);
 

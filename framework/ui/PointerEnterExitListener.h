@@ -4,10 +4,15 @@
 // inside once it has been counted: with two inside, the first exit says true, the second
 // false. An exit without an enter leaves the count at 0. Disabling the component clears
 // IsPointerStay but keeps the count, so exits after it is enabled again count down from it.
-// Chosen where the library is silent: the mouse is one pointer, each finger another.
+// Chosen where the library is silent: the mouse is one pointer, each finger another. Each
+// pointer is counted once: the enter that follows a reactivation does not count it again, and
+// enabling the component counts out the pointers that left while it was off (without an exit
+// notification, which it never received).
 
 #include "engine/ui/EventHandlers.h"
 #include "framework/ui/EventTriggerListenerBase.h"
+
+#include <vector>
 
 namespace KWGameUtil {
 
@@ -25,11 +30,13 @@ public:
 
     void OnPointerEnter(const engine::PointerEventData& e) override;
     void OnPointerExit(const engine::PointerEventData& e) override;
+    void OnEnable() override;
     void OnDisable() override;
 
 private:
     bool mIsPointerStay = false;
     int mPointerCount = 0;
+    std::vector<int> inside_; // the ids counted in, mPointerCount of them
 };
 
 } // namespace KWGameUtil

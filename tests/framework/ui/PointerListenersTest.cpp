@@ -205,6 +205,55 @@ TEST(PointerEnterExitListener, DisablingClearsTheStayFlagButKeepsTheCount) {
     EXPECT_EQ(exits, (std::vector<bool>{false, false}));
 }
 
+TEST(PointerEnterExitListener, ReactivatingNeverCountsAPointerTwice) {
+    Harness h;
+    GameObject* pad = MakeUiElement(MakeUiCanvas(), "Pad", {0, 0}, {400, 400});
+    PointerEnterExitListener* l = PointerEnterExitListener::Get(pad);
+    h.Step();
+    h.Down(kCentreX, kCentreY, 1);
+    h.Down(kCentreX + 50, kCentreY, 2);
+    h.Step();
+    ASSERT_EQ(l->PointerCount(), 2);
+
+    // Inactive for a frame: the fingers' exits pass it by, their enters come again after.
+    pad->SetActive(false);
+    h.Step();
+    pad->SetActive(true);
+    h.Step();
+    EXPECT_EQ(l->PointerCount(), 2);
+    EXPECT_TRUE(l->IsPointerStay());
+
+    h.Up(kCentreX, kCentreY, 1);
+    h.Up(kCentreX + 50, kCentreY, 2);
+    h.Step();
+    EXPECT_EQ(l->PointerCount(), 0);
+    EXPECT_FALSE(l->IsPointerStay());
+}
+
+TEST(PointerEnterExitListener, APointerThatLeftWhileDisabledIsCountedOutOnEnable) {
+    Harness h;
+    GameObject* pad = MakeUiElement(MakeUiCanvas(), "Pad", {0, 0}, {400, 400});
+    PointerEnterExitListener* l = PointerEnterExitListener::Get(pad);
+    std::vector<bool> exits;
+    l->onExit.Add([&](GameObject&, const PointerEventData&, bool stay) { exits.push_back(stay); });
+    h.Step();
+    h.Down(kCentreX, kCentreY, 1);      // leaves while the listener is off
+    h.Down(kCentreX + 50, kCentreY, 2); // stays
+    h.Step();
+    l->SetEnabled(false);
+    h.Move(kCentreX + 500, kCentreY, 1);
+    h.Step();
+    EXPECT_EQ(l->PointerCount(), 2) << "disabling keeps the count";
+    l->SetEnabled(true);
+    EXPECT_EQ(l->PointerCount(), 1);
+
+    h.Move(kCentreX + 500, kCentreY, 2);
+    h.Step();
+    EXPECT_EQ(l->PointerCount(), 0);
+    EXPECT_FALSE(l->IsPointerStay());
+    EXPECT_EQ(exits, (std::vector<bool>{false})) << "only the exit it saw is reported";
+}
+
 // An element whose only graphic is an EventGraphic takes the pointer over the picture
 // below it, which still shows through.
 TEST(EventGraphic, DrawsNothingButCatchesThePointer) {
