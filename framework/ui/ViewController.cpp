@@ -49,7 +49,8 @@ std::shared_ptr<engine::ObjectTemplate> ViewController::LoadView(const std::stri
 
 void ViewController::CloseView(const std::string& viewName, std::function<void()> closeAction) {
     Ref<GameObject> go = GetView(viewName);
-    if (!go) return;
+    // Destroyed, also earlier in this frame: nothing happens, with a closing sequence or without.
+    if (!go || go->IsDestroyQueued()) return;
 
     // Only the first closing sequence to end closes the screen.
     auto closed = std::make_shared<bool>(false);

@@ -13,7 +13,8 @@
 // of the frame, and the callback runs. A screen without UIDOTweens closes inside CloseView.
 // A screen none of whose closing sequences reports its end is never closed this way.
 // Showing a name again while its old copy closes abandons that close: when the old copy's
-// sequence ends, nothing happens and its callback is not called.
+// sequence ends, nothing happens and its callback is not called. Closing a screen that is
+// destroyed, also one destroyed earlier in the same frame, does nothing.
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/EngineLocal.h"

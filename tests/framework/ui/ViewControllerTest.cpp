@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
 
 using namespace engine;
@@ -204,6 +206,24 @@ TEST(ViewController, ClosingWhatIsNotOpenOrNeverReportsDoesNothing) {
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(OnWindow(silent, 40));
     EXPECT_EQ(f.Count(LogLevel::Error), 0) << f.Problems();
+}
+
+TEST(ViewController, ClosingAScreenDestroyedEarlierInTheFrameDoesNothing) {
+    // With a closing sequence or without, a screen already destroyed is closed by no one.
+    for (const char* name : {"Plain", "FadeOut"}) {
+        SCOPED_TRACE(name);
+        ViewFixture f;
+        Ref<GameObject> view = ViewController::ShowNormalView(name);
+        f.h.Step();
+        Destroy(view.Get());
+        int calls = 0;
+        ViewController::CloseView(name, [&] { ++calls; });
+        f.RunRealFor(1.0);
+        EXPECT_EQ(calls, 0);
+        EXPECT_FALSE(view);
+        EXPECT_EQ(ViewController::LayerViews(40), std::set<std::string>{name}) << "the bookkeeping is left as it was";
+        EXPECT_EQ(f.Count(LogLevel::Error), 0) << f.Problems();
+    }
 }
 
 TEST(ViewController, AMissingTemplateFailsTheShowWithOneError) {
