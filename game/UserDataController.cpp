@@ -7,9 +7,10 @@ void UserDataController::InitController() {
     if (!GameRecordData) GameRecordData = std::make_unique<KWGameUtil::UserGameRecordData>();
     if (!BackpackData) BackpackData = std::make_unique<KWGameUtil::UserBackpackDate>();
     if (!SettingData) SettingData = std::make_unique<KWGameUtil::UserSettingData>();
-    GameRecordData->Load();
-    BackpackData->Load();
-    SettingData->Load();
+    auto load = [](KWGameUtil::UserDataBase& record) { record.Load(); };
+    load(*GameRecordData);
+    load(*BackpackData);
+    load(*SettingData);
 }
 
 bool UserDataController::Save() {

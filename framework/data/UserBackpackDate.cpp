@@ -1,17 +1,18 @@
 #include "framework/data/UserBackpackDate.h"
 
-#include <algorithm>
-
 namespace KWGameUtil {
 
-void UserBackpackDate::Save() {
-    SaveData<int>(BOOM_BUTTON_COUNT, BoomBtnCount);
-    SaveData<int>(HEART_BUTTON_COUNT, HeartBtnCount);
-}
+namespace {
 
-void UserBackpackDate::Load() {
-    BoomBtnCount = std::max(0, LoadData<int>(BOOM_BUTTON_COUNT, 0));
-    HeartBtnCount = std::max(0, LoadData<int>(HEART_BUTTON_COUNT, 0));
-}
+const std::tuple FIELDS{
+    RecordField<UserBackpackDate, int>{UserBackpackDate::BOOM_BUTTON_COUNT, &UserBackpackDate::BoomBtnCount, 0, 0},
+    RecordField<UserBackpackDate, int>{UserBackpackDate::HEART_BUTTON_COUNT, &UserBackpackDate::HeartBtnCount, 0, 0},
+};
+
+} // namespace
+
+void UserBackpackDate::Save() { SaveFields(*this, FIELDS); }
+
+void UserBackpackDate::Load() { LoadFields(*this, FIELDS); }
 
 } // namespace KWGameUtil

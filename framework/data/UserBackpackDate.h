@@ -4,8 +4,6 @@
 
 #include "framework/data/UserDataBase.h"
 
-class UserDataController;
-
 namespace KWGameUtil {
 
 class UserBackpackDate final : public UserDataBase {
@@ -19,14 +17,9 @@ public:
     int HeartBtnCount = 0;
 
     void Save() override;
-    /// Reloads the values last stored by Save (or the file's, or the defaults).
-    void Init() { Load(); }
 
 protected:
     void Load() override;
-
-private:
-    friend class ::UserDataController;
 };
 
 } // namespace KWGameUtil

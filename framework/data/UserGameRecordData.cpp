@@ -1,11 +1,17 @@
 #include "framework/data/UserGameRecordData.h"
 
-#include <algorithm>
-
 namespace KWGameUtil {
 
-void UserGameRecordData::Save() { SaveData<int>(USER_BEST_SCORE, UserBestScore); }
+namespace {
 
-void UserGameRecordData::Load() { UserBestScore = std::max(0, LoadData<int>(USER_BEST_SCORE, 0)); }
+const std::tuple FIELDS{
+    RecordField<UserGameRecordData, int>{UserGameRecordData::USER_BEST_SCORE, &UserGameRecordData::UserBestScore, 0, 0},
+};
+
+} // namespace
+
+void UserGameRecordData::Save() { SaveFields(*this, FIELDS); }
+
+void UserGameRecordData::Load() { LoadFields(*this, FIELDS); }
 
 } // namespace KWGameUtil

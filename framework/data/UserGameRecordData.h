@@ -3,8 +3,6 @@
 
 #include "framework/data/UserDataBase.h"
 
-class UserDataController;
-
 namespace KWGameUtil {
 
 class UserGameRecordData final : public UserDataBase {
@@ -15,14 +13,9 @@ public:
     int UserBestScore = 0;
 
     void Save() override;
-    /// Reloads the values last stored by Save (or the file's, or the defaults).
-    void Init() { Load(); }
 
 protected:
     void Load() override;
-
-private:
-    friend class ::UserDataController;
 };
 
 } // namespace KWGameUtil

@@ -2,14 +2,15 @@
 
 namespace KWGameUtil {
 
-void UserSettingData::Save() {
-    SaveData<bool>(VELKOR_SETTING_MUISC, _isMusicOn);
-    SaveData<bool>(VELKOR_SETTING_SOUND, _isSoundOn);
+auto UserSettingData::Fields() {
+    return std::tuple{
+        RecordField<UserSettingData, bool>{VELKOR_SETTING_MUISC, &UserSettingData::_isMusicOn, true},
+        RecordField<UserSettingData, bool>{VELKOR_SETTING_SOUND, &UserSettingData::_isSoundOn, true},
+    };
 }
 
-void UserSettingData::Load() {
-    _isMusicOn = LoadData<bool>(VELKOR_SETTING_MUISC, true);
-    _isSoundOn = LoadData<bool>(VELKOR_SETTING_SOUND, true);
-}
+void UserSettingData::Save() { SaveFields(*this, Fields()); }
+
+void UserSettingData::Load() { LoadFields(*this, Fields()); }
 
 } // namespace KWGameUtil

@@ -3,8 +3,6 @@
 
 #include "framework/data/UserDataBase.h"
 
-class UserDataController;
-
 namespace KWGameUtil {
 
 class UserSettingData final : public UserDataBase {
@@ -19,14 +17,12 @@ public:
     void ChangeSoundState(bool isOn) { _isSoundOn = isOn; }
 
     void Save() override;
-    /// Reloads the values last stored by Save (or the file's, or the defaults).
-    void Init() { Load(); }
 
 protected:
     void Load() override;
 
 private:
-    friend class ::UserDataController;
+    static auto Fields();
 
     bool _isMusicOn = true;
     bool _isSoundOn = true;
