@@ -8,6 +8,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -24,6 +25,8 @@ void RegisterTextFields(ComponentTypeBuilder<T>& type) {
         .Field("alignment", static_cast<TextAlignment T::*>(&TextLabel::alignment))
         .Field("font", static_cast<std::string T::*>(&TextLabel::font))
         .Field("wordWrap", static_cast<bool T::*>(&TextLabel::wordWrap))
+        .Field("outlineWidth", static_cast<float T::*>(&TextLabel::outlineWidth))
+        .Field("outlineShade", static_cast<float T::*>(&TextLabel::outlineShade))
         .Field("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
 }
 } // namespace
@@ -71,8 +74,10 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     if (!f || text.empty() || px < 1) return none;
     const float width = transform().rect().width * pixelScale;
     const int wrap = wordWrap && width >= 1 ? ToIntClamped(width) : 0;
+    const int outlinePx = outlineWidth > 0 ? std::max(1, ToIntClamped(std::round(outlineWidth * pixelScale))) : 0;
+    const float shade = std::clamp(outlineShade, 0.f, 1.f);
     if (cache_ && cacheText_ == text && cachePixelSize_ == px && cacheWrap_ == wrap && cacheFont_ == f &&
-        cacheAlign_ == alignment)
+        cacheAlign_ == alignment && cacheOutline_ == outlinePx && (outlinePx == 0 || cacheShade_ == shade))
         return cache_;
     cache_.reset();
     cacheText_ = text;
@@ -80,6 +85,8 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     cacheWrap_ = wrap;
     cacheFont_ = f;
     cacheAlign_ = alignment;
+    cacheOutline_ = outlinePx;
+    cacheShade_ = shade;
     cacheScale_ = pixelScale;
     TTF_Font* face = f->AtSize(px);
     if (!face) return none;
@@ -87,10 +94,51 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     TTF_SetFontWrappedAlign(face, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrap));
+    SDL_Surface* s =
+        outlinePx > 0 ? RenderOutlined(face, wrap, outlinePx)
+                      : TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrap));
     if (!s) return none;
     cache_ = MakeImage(s);
     return cache_;
+}
+
+SDL_Surface* TextLabel::RenderOutlined(TTF_Font* face, int wrap, int outlinePx) {
+    const SDL_Color white{255, 255, 255, 255};
+    // The face is shared by every label of this font and size: its outline is put back at once.
+    TTF_SetFontOutline(face, outlinePx);
+    SDL_Surface* ring = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, Uint32(wrap));
+    TTF_SetFontOutline(face, 0);
+    SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(face, text.c_str(), white, Uint32(wrap));
+    SDL_Surface* out = ring ? SDL_ConvertSurfaceFormat(ring, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_Surface* top = fill ? SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(ring);
+    SDL_FreeSurface(fill);
+    if (!out || !top) {
+        SDL_FreeSurface(out);
+        SDL_FreeSurface(top);
+        return nullptr;
+    }
+    // The ring's glyphs sit outlinePx further right and down; the fill goes over it there
+    // ("over" blending of white on the ring's grey, which the label's colour then tints).
+    const float grey = 255.f * cacheShade_;
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = static_cast<Uint8*>(out->pixels) + y * out->pitch;
+        const int fy = y - outlinePx;
+        const Uint8* fillRow =
+            fy >= 0 && fy < top->h ? static_cast<const Uint8*>(top->pixels) + fy * top->pitch : nullptr;
+        for (int x = 0; x < out->w; ++x) {
+            Uint8* px = row + 4 * x;
+            const int fx = x - outlinePx;
+            const float fa = fillRow && fx >= 0 && fx < top->w ? fillRow[4 * fx + 3] / 255.f : 0.f;
+            const float ra = px[3] / 255.f;
+            const float a = fa + ra * (1 - fa);
+            const float c = a > 0 ? (255.f * fa + grey * ra * (1 - fa)) / a : 0.f;
+            px[0] = px[1] = px[2] = Uint8(std::lround(c));
+            px[3] = Uint8(std::lround(255.f * a));
+        }
+    }
+    SDL_FreeSurface(top);
+    return out;
 }
 
 Vec2 TextLabel::PreferredSize() {

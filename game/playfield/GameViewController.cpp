@@ -20,6 +20,7 @@
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameManager.h"
 #include "game/playfield/JarBounds.h"
+#include "game/playfield/MergeFeedback.h"
 #include "game/playfield/MergeLiquid.h"
 #include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/MergeNewEmojiView.h"
@@ -53,6 +54,7 @@ WatermelonEmojiInfo* GameViewController::CurrentEmoji() { return AllEmojis.empty
 
 void GameViewController::BuildGame() {
     buildEmojiCount = 1;
+    bestAtGameStart = GetBestScore();
     MergeScore.clear();
     ToolParticlePlay(KWGameUtil::BtnType::Boom, false);
     ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
@@ -232,6 +234,7 @@ void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level
     // A piece already removed this frame (by another merge, the bomb or a restart) counts as gone.
     if (!a || !b || a->gameObject().IsDestroyQueued() || b->gameObject().IsDestroyQueued()) return;
     const Vec3 p1 = a->localPosition(), p2 = b->localPosition();
+    const int before = curScore;
     AddScore(level);
     Destroy(&a->gameObject());
     Destroy(&b->gameObject());
@@ -240,7 +243,10 @@ void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level
     else
         SoundController::Instance().PlayMergeEmoji();
     AddComboCount();
-    BuildMergeWatermelonEmoji(level + 1, {(p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0}, heart);
+    const Vec3 mid{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0};
+    BuildMergeWatermelonEmoji(level + 1, mid, heart);
+    if (mEmojiParent)
+        playfield::ShowMergeFeedback(mEmojiParent->TransformPoint(mid), level, curScore - before, combo - 1);
 }
 
 Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, bool needShowHeartBoom) {

@@ -68,6 +68,9 @@ struct PlayState {
     /// restarted game cannot bring back the old score.
     int shownScore = 0;
     int scoreLabelTarget = 0;
+    /// The saved best score as it was when this game began: the result screen marks a new
+    /// best against it, so a game that beat it, continued and ended again still shows it.
+    int bestAtGameStart = 0;
 };
 
 class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {

@@ -51,6 +51,26 @@ struct PlayRules {
     /// Seconds per point while the score label counts up to the new score.
     static constexpr float SCORE_COUNT_STEP_SECONDS = 0.06f;
 
+    // Score feedback, on the game screen's effects layer.
+    /// A merge's "+N" rises this many design units from the merge point over this many
+    /// seconds, slowing as it goes: long enough to read, gone before a chain's next few.
+    static constexpr float SCORE_FLOAT_RISE_UNITS = 140.f;
+    static constexpr float SCORE_FLOAT_RISE_SECONDS = 0.9f;
+    /// Seconds the "+N" takes to appear, and the seconds of its fade, which ends with the rise.
+    static constexpr float SCORE_FLOAT_APPEAR_SECONDS = 0.08f;
+    static constexpr float SCORE_FLOAT_FADE_SECONDS = 0.45f;
+    /// The merge of a chain from which the combo counter shows ("Combo ×2"): the first one
+    /// that plays a combo cue.
+    static constexpr int COMBO_FIRST_SHOWN = 2;
+    /// Seconds the counter stays after the chain's latest merge, then the seconds of its fade:
+    /// a chain's merges come MERGE_STAGGER_SECONDS apart, so the counter holds through it.
+    static constexpr float COMBO_HOLD_SECONDS = 0.9f;
+    static constexpr float COMBO_FADE_SECONDS = 0.4f;
+    /// Design units the counter hops up at each further merge of the chain, and the seconds
+    /// it takes to settle back: the count is seen to change.
+    static constexpr float COMBO_HOP_UNITS = 22.f;
+    static constexpr float COMBO_HOP_SECONDS = 0.3f;
+
     /// Container units (design pixels) per second a held left or right key, or a pushed
     /// stick, moves the waiting piece: about a second from wall to wall.
     static constexpr float KEY_MOVE_SPEED = 1000.f;

@@ -15,4 +15,12 @@ namespace playfield {
 /// object when the game screen has none); none, with a log line, when the template is missing.
 engine::Ref<engine::GameObject> SpawnEffect(const char* path, engine::Vec3 world);
 
+/// A copy of the template at `path` on the effects layer keeping the template's own placement
+/// (anchors, position and scale in the screen's design units), as labels are laid out; none,
+/// with a log line, when the template is missing, and none without a game screen.
+engine::Ref<engine::GameObject> SpawnScreenEffect(const char* path);
+
+/// The game screen's effects layer, or nullptr when no game screen is open.
+engine::Transform* EffectsLayer();
+
 } // namespace playfield

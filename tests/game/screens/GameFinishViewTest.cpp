@@ -115,3 +115,35 @@ TEST(GameFinishView, TheFirstAnswerIsFinal) {
     EXPECT_EQ(f.game().curScore, 50) << "no restart after the continue";
     EXPECT_EQ(f.Pieces().size(), 2u) << "the level-7 piece and the waiting piece";
 }
+
+// The mark compares with the best saved when the game began: a game that beat it, continued
+// and ended again without scoring still made a new best, though the score now equals the
+// saved best; the next game is measured against the new one.
+TEST(GameFinishView, NewBestMarksAGameThatBeatTheBestItBeganWith) {
+    GameFixture f({.saveJson = R"({"USER_BEST_SCORE": 100})"});
+    f.h().RunFor(0.2);
+    auto marked = [] {
+        Transform* mark = ViewElement(kFinish, "Panel/NewBestMark");
+        auto* label = mark ? mark->gameObject().GetComponent<TextLabel>() : nullptr;
+        return label && mark->gameObject().activeInHierarchy() ? label->GetText() : "";
+    };
+    struct Step {
+        int score;
+        const char* then; // "continue" or "refuse"
+        std::string mark;
+    } steps[] = {
+        {80, "continue", ""},         {120, "continue", "New best!"},
+        {120, "refuse", "New best!"}, {120, "continue", ""}, // the new game only equals the best it began with
+        {121, "refuse", "New best!"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.score);
+        LoseAt(f, s.score);
+        ASSERT_TRUE(OpenView(kFinish));
+        EXPECT_EQ(marked(), s.mark);
+        EXPECT_EQ(Shown("Panel/BestScoreText"), std::to_string(std::max(s.score, f.game().bestAtGameStart)));
+        ASSERT_TRUE(TapView(f, kFinish, std::string(s.then) == "continue" ? "Panel/VideoButton" : "RefuseText"));
+        LetClose(f);
+        f.h().RunFor(0.2);
+    }
+}
