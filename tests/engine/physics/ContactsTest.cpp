@@ -1,4 +1,5 @@
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ using facefall::test::Harness;
 using facefall::test::PhysicsField;
 
 namespace {
+
+/// Fixed physics steps in one second of game time.
+const int kStepsPerSecond = static_cast<int>(std::lround(1.0 / Time::FIXED_DELTA));
 
 /// Records what a component on the object hears; optional hooks act from inside.
 class Listener : public Component {
@@ -125,7 +130,7 @@ TEST_F(Contacts, TriggerStaysWhileBothRestAndEndsWhenDisabled) {
     EXPECT_FALSE(piece->GetComponent<Rigidbody2D>()->IsAwake());
     const int staysBefore = l->stays;
     h.RunFor(1);
-    EXPECT_EQ(l->stays - staysBefore, 50);
+    EXPECT_EQ(l->stays - staysBefore, kStepsPerSecond);
     box->SetEnabled(false);
     h.Step(2);
     EXPECT_EQ(l->exits, 1);

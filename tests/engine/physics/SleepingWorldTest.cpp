@@ -3,6 +3,7 @@
 // by the next step and by readers of the bodies (changeCount).
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -23,6 +25,9 @@ using facefall::test::Harness;
 using facefall::test::PhysicsField;
 
 namespace {
+
+/// Fixed physics steps in one second of game time.
+const int kStepsPerSecond = static_cast<int>(std::lround(1.0 / Time::FIXED_DELTA));
 
 class TriggerCount : public Component {
 public:
@@ -70,7 +75,7 @@ TEST_F(SleepingWorld, TriggerStaysGoOnAndATriggerMovedOverTheSleepingPileFindsIt
     const int stays = onLine->stays;
     h.RunFor(1);
     EXPECT_EQ(world.changeCount(), quiet) << "nothing moved, nothing to step";
-    EXPECT_EQ(onLine->stays - stays, 50) << "a stay every step for the sleeping pair";
+    EXPECT_EQ(onLine->stays - stays, kStepsPerSecond) << "a stay every step for the sleeping pair";
 
     // Moved by its transform (a static body, so nothing wakes by itself) onto the piece.
     area->transform().SetLocalPosition({0, 50, 0});
