@@ -23,7 +23,7 @@ using namespace engine;
 namespace {
 
 /// The templates of the first screen: the pictures they name are drawn in the first frame.
-const std::string kFirstScreenTemplates[] = {std::string("Prefabs/View/") + KWGameUtil::ViewName::GAME_VIEW,
+const std::string kFirstScreenTemplates[] = {std::string("Prefabs/View/") + ViewName::GAME_VIEW,
                                              GameViewController::EMOJI_TEMPLATE};
 
 void CollectPictures(const nlohmann::json& j, std::vector<std::string>& out) {

@@ -13,7 +13,6 @@
 
 using namespace engine;
 using GameState::PieceView;
-using KWGameUtil::ViewName;
 
 namespace {
 /// Candidate drop points spread evenly across the container, besides the pieces' own x.

@@ -38,9 +38,9 @@ std::string LabelText(Transform* root, const char* path) {
     return l ? l->GetText() : std::string();
 }
 
-const char* const kViewNames[] = {KWGameUtil::ViewName::GAME_VIEW,    KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW,
-                                  KWGameUtil::ViewName::SETTING_VIEW, KWGameUtil::ViewName::GAME_FINISH_VIEW,
-                                  KWGameUtil::ViewName::RATE_VIEW,    KWGameUtil::ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
+const char* const kViewNames[] = {ViewName::GAME_VIEW,    ViewName::MERGE_NEW_EMOJI_VIEW,
+                                  ViewName::SETTING_VIEW, ViewName::GAME_FINISH_VIEW,
+                                  ViewName::RATE_VIEW,    ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
 
 /// The jar's inner faces as the physics sees them, and the rim.
 Json Container(Transform& c, Vec3 spawnLocal) {

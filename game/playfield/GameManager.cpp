@@ -21,5 +21,5 @@ void GameManager::Start() {
     // A music switch that reads on plays the music from the start (with its fade-in).
     SoundController::PlayGameBgMusic();
     GameViewController::Instance().InitController();
-    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::GAME_VIEW);
+    KWGameUtil::ViewController::ShowNormalView(ViewName::GAME_VIEW);
 }

@@ -34,7 +34,6 @@
 using namespace engine;
 using KWGameUtil::CoroutineUtils;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 using playfield::ComponentAt;
 using playfield::Host;
@@ -56,8 +55,8 @@ void GameViewController::BuildGame() {
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
     MergeScore.clear();
-    ToolParticlePlay(KWGameUtil::BtnType::Boom, false);
-    ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
+    ToolParticlePlay(BtnType::Boom, false);
+    ToolParticlePlay(BtnType::Heart, false);
     curScore = 0;
     BuildEmoji(1);
     nextEmojiIndex = GetEmojiIndex();
@@ -182,9 +181,9 @@ void GameViewController::OnReleaseMouse() {
             emoji->ActiveHeartParticle(true);
             emoji->ActiveHeartStreamParticle(false);
         }
-        ReduceToolCount(KWGameUtil::BtnType::Heart);
-        RefreshViewToolCount(KWGameUtil::BtnType::Heart);
-        ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
+        ReduceToolCount(BtnType::Heart);
+        RefreshViewToolCount(BtnType::Heart);
+        ToolParticlePlay(BtnType::Heart, false);
         onHeart = false;
     }
     if (cur->trans) { // a piece never drops outside the jar, wherever it was held
@@ -400,8 +399,8 @@ void GameViewController::RestartGame() {
         if (info.trans) Destroy(&info.trans->gameObject());
     // A restart disarms an armed tool: the mask goes and the button particles stop.
     HideMask();
-    ToolParticlePlay(KWGameUtil::BtnType::Boom, false);
-    ToolParticlePlay(KWGameUtil::BtnType::Heart, false);
+    ToolParticlePlay(BtnType::Boom, false);
+    ToolParticlePlay(BtnType::Heart, false);
     static_cast<PlayState&>(*this) = {};
     BuildGame();
     RefreshViewScoreText();

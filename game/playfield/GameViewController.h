@@ -154,26 +154,26 @@ public:
     void HideMask();
 
     /// Opens the tool reward screen offering `kind`.
-    static void OpenToolReward(KWGameUtil::BtnType kind);
+    static void OpenToolReward(BtnType kind);
     /// A stock of 0 (or, from a damaged save, below) counts as empty.
-    bool IsToolEmpty(KWGameUtil::BtnType kind) const;
+    bool IsToolEmpty(BtnType kind) const;
     /// One less in stock and saved; nothing when the stock is already empty.
-    void ReduceToolCount(KWGameUtil::BtnType kind);
+    void ReduceToolCount(BtnType kind);
     /// `count` more in stock (none for 0), saved, and both count labels refreshed.
-    void GrantTool(KWGameUtil::BtnType kind, int count);
+    void GrantTool(BtnType kind, int count);
     /// The stock on the tool button's count label.
-    void RefreshViewToolCount(KWGameUtil::BtnType kind);
+    void RefreshViewToolCount(BtnType kind);
     /// true: a particle starts lapping the tool's button; false: those running fade out and go.
-    void ToolParticlePlay(KWGameUtil::BtnType kind, bool play);
+    void ToolParticlePlay(BtnType kind, bool play);
 
-    bool IsBoomBtnEmpty() const { return IsToolEmpty(KWGameUtil::BtnType::Boom); }
-    bool IsHeartBtnEmpty() const { return IsToolEmpty(KWGameUtil::BtnType::Heart); }
-    void ReduceBoomBtnCount() { ReduceToolCount(KWGameUtil::BtnType::Boom); }
-    void ReduceHeartBtnCount() { ReduceToolCount(KWGameUtil::BtnType::Heart); }
-    void RefreshViewBoomBtnCount() { RefreshViewToolCount(KWGameUtil::BtnType::Boom); }
-    void RefreshViewHeartBtnCount() { RefreshViewToolCount(KWGameUtil::BtnType::Heart); }
-    void BoomParticlePlay(bool play) { ToolParticlePlay(KWGameUtil::BtnType::Boom, play); }
-    void HeartParticlePlay(bool play) { ToolParticlePlay(KWGameUtil::BtnType::Heart, play); }
+    bool IsBoomBtnEmpty() const { return IsToolEmpty(BtnType::Boom); }
+    bool IsHeartBtnEmpty() const { return IsToolEmpty(BtnType::Heart); }
+    void ReduceBoomBtnCount() { ReduceToolCount(BtnType::Boom); }
+    void ReduceHeartBtnCount() { ReduceToolCount(BtnType::Heart); }
+    void RefreshViewBoomBtnCount() { RefreshViewToolCount(BtnType::Boom); }
+    void RefreshViewHeartBtnCount() { RefreshViewToolCount(BtnType::Heart); }
+    void BoomParticlePlay(bool play) { ToolParticlePlay(BtnType::Boom, play); }
+    void HeartParticlePlay(bool play) { ToolParticlePlay(BtnType::Heart, play); }
     /// Both count labels (hearts, then bombs), after a reward.
     void RefreshViewBtnToolsCount();
 
@@ -193,5 +193,5 @@ private:
     void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
     Emoji* MakePiece(int level);
     /// The running particle effects on the tool's button.
-    std::vector<engine::Ref<engine::Transform>>& ToolParticles(KWGameUtil::BtnType kind);
+    std::vector<engine::Ref<engine::Transform>>& ToolParticles(BtnType kind);
 };

@@ -31,10 +31,8 @@
 #include <string>
 
 using namespace engine;
-using KWGameUtil::BtnType;
 using KWGameUtil::CoroutineUtils;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 using playfield::ComponentAt;
 using playfield::Host;
 

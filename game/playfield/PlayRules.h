@@ -95,14 +95,14 @@ struct PlayRules {
 
     /// A grant of tools: which kind and how many (0: none).
     struct ToolReward {
-        KWGameUtil::BtnType kind = KWGameUtil::BtnType::Boom;
+        BtnType kind = BtnType::Boom;
         int count = 0;
     };
     /// What the new-emoji screen's video button grants for a level: two hearts for level 9,
     /// two bombs for level 10, nothing above (those screens show the score instead).
     static constexpr ToolReward NewEmojiReward(int level) {
-        if (level == 9) return {KWGameUtil::BtnType::Heart, 2};
-        if (level == 10) return {KWGameUtil::BtnType::Boom, 2};
+        if (level == 9) return {BtnType::Heart, 2};
+        if (level == 10) return {BtnType::Boom, 2};
         return {};
     }
 };

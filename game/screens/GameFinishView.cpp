@@ -12,7 +12,6 @@
 
 using namespace engine;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(GameFinishView) {
     type.Field("mVideoButton", &GameFinishView::mVideoButton)

@@ -13,9 +13,7 @@
 #include "game/screens/ViewName.h"
 
 using namespace engine;
-using KWGameUtil::BtnType;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(GameView) {
     type.Field("mSettingButton", &GameView::mSettingButton)

@@ -18,9 +18,7 @@
 #include <string>
 
 using namespace engine;
-using KWGameUtil::BtnType;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(MergeNewEmojiView) {
     type.Field("mVideoButton", &MergeNewEmojiView::mVideoButton)

@@ -7,7 +7,6 @@
 
 using namespace engine;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(RateView) {
     type.Field("mCloseButton", &RateView::mCloseButton).Field("mRateButton", &RateView::mRateButton);

@@ -14,7 +14,6 @@
 
 using namespace engine;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(SettingView) {
     type.Field("mCloseButton", &SettingView::mCloseButton)

@@ -11,9 +11,7 @@
 #include "game/screens/ViewName.h"
 
 using namespace engine;
-using KWGameUtil::BtnType;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 FACEFALL_COMPONENT(VideoGetBtnToolView) {
     type.Field("mCloseButton", &VideoGetBtnToolView::mCloseButton)

@@ -20,11 +20,11 @@ public:
     static constexpr const char* HEART_SPRITE = "Images/Buttons/heart_btn";
 
     /// The tool the next screen shown offers (the running engine's; Boom in a new engine).
-    static inline const engine::EngineLocal<KWGameUtil::BtnType> btnType{KWGameUtil::BtnType::Boom};
+    static inline const engine::EngineLocal<BtnType> btnType{BtnType::Boom};
     /// The tool this screen offers, read when it starts and again at the video button's
     /// click: `btnType` as it was when the screen was made, or what the opener sets on the
     /// instance that showing returned, before the screen starts.
-    KWGameUtil::BtnType kind = KWGameUtil::BtnType::Boom;
+    BtnType kind = BtnType::Boom;
 
     engine::Ref<engine::Button> mCloseButton;
     engine::Ref<engine::Button> mVideoButton;

@@ -2,8 +2,6 @@
 // The screens of the game: each name is the path of the screen's template under
 // "Prefabs/View/".
 
-namespace KWGameUtil {
-
 struct ViewName {
     static constexpr const char* GAME_VIEW = "GameView/GameView";
     static constexpr const char* MERGE_NEW_EMOJI_VIEW = "MergeNewEmojiView/MergeNewEmojiView";
@@ -12,5 +10,3 @@ struct ViewName {
     static constexpr const char* RATE_VIEW = "RateView/RateView";
     static constexpr const char* VIDEO_REWARD_BTN_TOOL_VIEW = "VideoGetBtnToolView/VideoGetBtnToolView";
 };
-
-} // namespace KWGameUtil

@@ -79,10 +79,10 @@ TEST(AutoPlayer, AScreenShownAgainWhileOpenIsReadAfreshAndClosed) {
     // Two big merges in a row: the second shows the screen again in the frame before the
     // bot would answer the first; the new one has not been laid out yet.
     MergeNewEmojiView::emojiIndex = 11;
-    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    KWGameUtil::ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     frames(std::lround(AutoPlayer::REACTION_SECONDS / frame) - 1);
     MergeNewEmojiView::emojiIndex = 12;
-    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    KWGameUtil::ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     frames(std::lround(5.0 / frame));
     EXPECT_EQ(f.OpenScreens(), std::vector<std::string>{"GameView"});
 }
@@ -93,7 +93,7 @@ TEST(AutoPlayer, ABigMergeLeftFromTheGameGivenUpIsAnsweredBeforePlayStarts) {
     // The screen opens over a game the bot has not started to play yet, as it does when a
     // merge of the game given up forms level 9 after the restart.
     MergeNewEmojiView::emojiIndex = 9;
-    KWGameUtil::ViewController::ShowNormalView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW);
+    KWGameUtil::ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     for (int frame = 0; frame < 600; ++frame) {
         bot.Step(f.h().engine());
         f.h().Step();

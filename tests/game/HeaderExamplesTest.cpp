@@ -16,7 +16,6 @@
 using namespace engine;
 using facefall::test::GameFixture;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 namespace {
 

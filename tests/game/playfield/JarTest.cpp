@@ -19,7 +19,6 @@
 
 using namespace engine;
 using namespace facefall::test;
-using KWGameUtil::ViewName;
 
 namespace {
 struct Shape {

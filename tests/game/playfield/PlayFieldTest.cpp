@@ -26,7 +26,6 @@ using namespace engine;
 using facefall::test::GameFixture;
 using facefall::test::PixelAt;
 using facefall::test::Rgb;
-using KWGameUtil::ViewName;
 
 namespace {
 int Count(const std::vector<std::string>& v, const std::string& s) { return int(std::count(v.begin(), v.end(), s)); }

@@ -58,10 +58,10 @@ TEST(StartUp, AGameAfterAnotherStartsClean) {
         f.h().RunFor(0.2);
         f.game().AddScore(7);
         MergeNewEmojiView::emojiIndex = 12;
-        VideoGetBtnToolView::btnType = KWGameUtil::BtnType::Heart;
+        VideoGetBtnToolView::btnType = BtnType::Heart;
         ASSERT_TRUE(facefall::test::TapGame(f, "SettingButton"));
         facefall::test::LetOpen(f);
-        ASSERT_TRUE(facefall::test::OpenView(KWGameUtil::ViewName::SETTING_VIEW));
+        ASSERT_TRUE(facefall::test::OpenView(ViewName::SETTING_VIEW));
         // The drop's cue stays recorded, never taken.
     }
     GameFixture f;
@@ -75,7 +75,7 @@ TEST(StartUp, AGameAfterAnotherStartsClean) {
     EXPECT_EQ(state["sounds"], nlohmann::json::array());
     ASSERT_EQ(state["pieces"].size(), 1u);
     EXPECT_EQ(int(MergeNewEmojiView::emojiIndex), 0);
-    EXPECT_EQ(KWGameUtil::BtnType(VideoGetBtnToolView::btnType), KWGameUtil::BtnType::Boom);
+    EXPECT_EQ(BtnType(VideoGetBtnToolView::btnType), BtnType::Boom);
 }
 
 TEST(StartUp, FirstRunAndBrokenSaveFileStartWithDefaultsAndKeepTheBrokenFileAside) {

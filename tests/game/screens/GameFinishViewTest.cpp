@@ -11,7 +11,6 @@
 
 using namespace engine;
 using namespace facefall::test;
-using KWGameUtil::ViewName;
 
 namespace {
 const std::string kFinish = ViewName::GAME_FINISH_VIEW;

@@ -15,7 +15,6 @@
 
 using namespace facefall::test;
 using engine::Key;
-using KWGameUtil::ViewName;
 
 namespace {
 /// The current piece in the state dump.

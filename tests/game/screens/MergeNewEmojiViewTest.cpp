@@ -23,7 +23,6 @@
 using namespace engine;
 using namespace facefall::test;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 namespace {
 const std::string kNewEmoji = ViewName::MERGE_NEW_EMOJI_VIEW;

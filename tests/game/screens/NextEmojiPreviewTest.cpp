@@ -39,7 +39,7 @@ std::vector<int> PlayAndCheck(GameFixture& f, int drops, bool previewShown) {
         GameObject* content = PreviewContent(f);
         EXPECT_TRUE(content && content->activeInHierarchy() == previewShown);
         if (previewShown) {
-            Image* face = ViewComponent<Image>(KWGameUtil::ViewName::GAME_VIEW, "NextPreview/Content/Bubble/Face");
+            Image* face = ViewComponent<Image>(ViewName::GAME_VIEW, "NextPreview/Content/Bubble/Face");
             EXPECT_TRUE(face &&
                         face->sprite == Resources::Load<Sprite>("Images/Emojis/emoji_" + std::to_string(announced)));
         }

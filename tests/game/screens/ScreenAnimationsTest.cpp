@@ -17,7 +17,6 @@
 
 using namespace engine;
 using namespace facefall::test;
-using KWGameUtil::ViewName;
 
 namespace {
 

@@ -12,7 +12,6 @@
 using namespace engine;
 using namespace facefall::test;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
     const std::string views[] = {ViewName::GAME_FINISH_VIEW, ViewName::MERGE_NEW_EMOJI_VIEW, ViewName::SETTING_VIEW,

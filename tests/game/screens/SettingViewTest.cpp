@@ -16,7 +16,6 @@ using namespace engine;
 using namespace facefall::test;
 using KWGameUtil::SoundManager;
 using KWGameUtil::ViewController;
-using KWGameUtil::ViewName;
 
 namespace {
 const std::string kSetting = ViewName::SETTING_VIEW;

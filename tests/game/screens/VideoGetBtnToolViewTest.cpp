@@ -13,7 +13,6 @@
 
 using namespace engine;
 using namespace facefall::test;
-using KWGameUtil::ViewName;
 
 namespace {
 const std::string kReward = ViewName::VIDEO_REWARD_BTN_TOOL_VIEW;

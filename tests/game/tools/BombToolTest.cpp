@@ -19,8 +19,6 @@
 
 using namespace engine;
 using namespace facefall::test;
-using KWGameUtil::BtnType;
-using KWGameUtil::ViewName;
 
 namespace {
 Image* Mask(GameFixture& f) { return GameElement(f, "Mask")->gameObject().GetComponent<Image>(); }

@@ -110,7 +110,7 @@ TEST(HeartTool, AHeartOnTheTopLevelNeitherMergesNorLands) {
     GameFixture f(WithStocks(0, 1));
     Ref<Emoji> top(RestingPiece(f, 21, 0));
     f.h().Step();
-    KWGameUtil::ViewController::CloseView(KWGameUtil::ViewName::MERGE_NEW_EMOJI_VIEW, nullptr); // opened by the build
+    KWGameUtil::ViewController::CloseView(ViewName::MERGE_NEW_EMOJI_VIEW, nullptr); // opened by the build
     f.h().RunFor(1.0);
     ASSERT_TRUE(TapGame(f, "HeartButton"));
     f.h().RunFor(0.5);
