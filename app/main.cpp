@@ -19,6 +19,7 @@
 #include "engine/platform/GlDriverPreload.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/Sprite.h"
 #include "game/GameState.h"
 
 #include <SDL.h>
@@ -169,6 +170,25 @@ bool HaveDisplay() {
     return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
+/// The window's class (X11) and application id (Wayland) are the desktop entry's name, so a
+/// dock shows the entry's icon for it; read as SDL's video starts. A value set in the
+/// environment is kept.
+void NameWindowClass() {
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", FACEFALL_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", FACEFALL_APP_ID, 0);
+}
+
+/// The game's own icon, as its desktop entry shows it.
+constexpr const char* APP_ICON = "Images/App/AppIcon";
+
+void SetWindowIcon(engine::Window& window) {
+    const auto icon = engine::Resources::Load<engine::Sprite>(APP_ICON);
+    if (icon && icon->image())
+        SDL_SetWindowIcon(window.sdl(), icon->image().get());
+    else
+        engine::Log::Warning(std::string("window: no icon (") + APP_ICON + " is missing from the assets)");
+}
+
 int NoDisplay() {
     std::fprintf(stderr, "facefall: no display available; run with --headless\n");
     return 2;
@@ -181,10 +201,12 @@ int RunWindow(const AppOptions& o) {
     const int windowW = std::max(1, o.width / 2), windowH = std::max(1, o.height / 2);
     // Decodes the first frame's heaviest assets while the window opens, for a window of that size.
     const StartupPreload preload(std::min(float(windowW) / float(o.width), float(windowH) / float(o.height)));
+    NameWindowClass();
     if (!HaveDisplay()) return NoDisplay();
     std::string error;
     // The window itself needs no OpenGL: it is made while the driver may still be loading.
     auto window = engine::Window::Create("Facefall", windowW, windowH, o.width, o.height, error);
+    if (window) SetWindowIcon(*window);
     engine::Window::StartGamepads();
     engine::AudioDeviceAhead sound; // opens the sound device while the renderer starts
     if (window && !window->MakeRenderer(error)) window.reset();

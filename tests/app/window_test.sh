@@ -2,7 +2,8 @@
 # Usage: window_test.sh FACEFALL ASSETS WORKDIR
 # Starts Xvfb, opens the game window, drops the waiting piece with the mouse (xdotool) as a
 # player would, and checks the drop in the game's state dump and the frame in a screenshot
-# of the screen. Exit 77: skipped.
+# of the screen; the window's class names the desktop entry and it carries the game's icon.
+# Exit 77: skipped.
 game=$1 assets=$2 work=$3
 command -v xwd >/dev/null || { echo "SKIP: xwd is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb.sh"
@@ -18,6 +19,16 @@ game_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Facefall$' | head -1)
 [ -n "$wid" ] || { echo "FAIL: no Facefall window"; cat "$work/game.log"; exit 1; }
 sleep 1
+if command -v xprop >/dev/null; then
+  entry=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../packaging/org.facefall.Facefall.desktop")
+  xprop -id "$wid" WM_CLASS | grep -q "\"$entry\"" ||
+    { echo "FAIL: the window's class is not the desktop entry's ($entry): $(xprop -id "$wid" WM_CLASS)"; exit 1; }
+  # The icon as X keeps it: width, height, then the pixels; the game's is 128 px square.
+  xprop -id "$wid" -notype 32c _NET_WM_ICON | grep -q '= 128, 128,' ||
+    { echo "FAIL: the window has no 128 px icon: $(xprop -id "$wid" _NET_WM_ICON | cut -c1-120)"; exit 1; }
+else
+  echo "window class and icon not checked: xprop is not installed"
+fi
 # The window shows the 1080 x 1920 framebuffer at half size: press in the play field, drag the
 # piece to the left and let go.
 eval "$(xdotool getwindowgeometry --shell "$wid")"

@@ -34,6 +34,27 @@ PY
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx 'Categories=Game;LogicGame;' "$prefix/share/applications/$id.desktop" || fail "the desktop entry's categories"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# The game's own code and art under the MIT licence, beside the emoji art's and the font's.
+grep -q '<project_license>MIT' "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo names no MIT licence"
+python3 - "$prefix/share/doc/facefall/copyright" "$(dirname "$0")/../../LICENSE" <<'PY' || exit 1
+import sys
+copyright, licence = open(sys.argv[1]).read(), open(sys.argv[2]).read()
+stanzas = [s for s in copyright.split("\n\n") if s.strip()]
+fields = [dict(l.split(": ", 1) for l in s.splitlines() if ": " in l and not l.startswith(" ")) for s in stanzas]
+own = next((f for f in fields if f.get("Files") == "*"), {})
+if own.get("License") != "Expat" or "The Facefall developers" not in own.get("Copyright", ""):
+    sys.exit(f"FAIL: the copyright file does not put the game's own files under the MIT (Expat) licence: {own}")
+texts = [s for s in stanzas if s.startswith("License: ") and "\n" in s]
+names = [s.splitlines()[0] for s in texts]
+for name in ("License: Expat", "License: CC-BY-4.0", "License: OFL-1.1"):
+    if names.count(name) != 1:
+        sys.exit(f"FAIL: the copyright file has {names.count(name)} stanzas of {name}")
+if "Copyright (c) 2027 The Facefall developers" not in licence or "MIT License" not in licence:
+    sys.exit("FAIL: LICENSE is not the MIT licence of the Facefall developers")
+expat = next(s for s in texts if s.startswith("License: Expat"))
+if "Permission is hereby granted, free of charge" not in expat:
+    sys.exit("FAIL: the copyright file's Expat stanza lacks the licence's text")
+PY
 
 # The manual page is made from --help: every option there has its paragraph.
 game=$prefix/bin/facefall
