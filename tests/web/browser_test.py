@@ -7,7 +7,9 @@ Serves WEB_DIR (build/web: index.html, facefall.js, .wasm, .data) on 127.0.0.1, 
 Debian's chromium through chromedriver (WebDriver, standard library only), waits for the
 first frame, drops pieces with mouse and touch pointer events until the game is over, reads
 the game's state through the page's facefall.state(), reloads the page and checks that the
-best score survived in the browser's storage, takes screenshots (in a landscape window and a
+best score survived in the browser's storage, damages the storage's record of the save folder
+and checks that the next start repairs it and keeps the save, and that a save that fails says
+so on the page, takes screenshots (in a landscape window and a
 tall phone's too, letterboxed), and checks that a browser
 without WebGL gets a message instead of a blank page. Writes the figures it measured
 (download sizes, time to the first frame, frame times) to WORK_DIR/web-figures.json.
@@ -369,6 +371,63 @@ def window_shapes(wd, work):
             check(r + g + b < 90, "the %s window's left edge is rgb(%d, %d, %d), not a dark bar" % (name, r, g, b))
 
 
+SAVE_FOLDER = "/libsdl/Facefall/Facefall"  # SDL's per-user folder, kept in IndexedDB "/libsdl"
+SYNC_PAUSE_S = 1.5  # the storage takes a save a moment after it is written
+
+
+def canvas_rect(wd):
+    return wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
+
+
+def flip_sound(wd):
+    """Opens the settings and flips the sound switch, which saves; returns the new state."""
+    rect = canvas_rect(wd)
+    tap(wd, rect, wd.js("return window.facefall.find('SettingButton')"))
+    wd.wait_for("return window.facefall.state().screens.includes('SettingView/SettingView')", 10, "the settings")
+    time.sleep(0.5)
+    before = wd.js("return window.facefall.state().sound")
+    tap(wd, rect, wd.js("return window.facefall.find('SoundButton')"))
+    wd.wait_for("return window.facefall.state().sound === %s" % ("false" if before else "true"), 10,
+                "the sound switch to flip")
+    return not before
+
+
+def storage_heals(wd, url):
+    """The storage's record of the save folder turned into a file: the next start makes it a
+    folder again and reads the save under it, and saves reach the storage again. A save that
+    cannot be written puts a notice on the page."""
+    wd.s("POST", "/window/rect", {"width": WINDOW[0], "height": WINDOW[1]})
+    _, state = start_page(wd, url)
+    best = state["bestScore"]
+    check(best > 0, "no best score to keep: %s" % best)
+    stored = wd.s("POST", "/execute/async", {"args": [SAVE_FOLDER], "script": (
+        "const [folder, done] = arguments; const r = indexedDB.open('/libsdl');"
+        "r.onerror = () => done('open: ' + r.error);"
+        "r.onsuccess = () => { const db = r.result; const t = db.transaction(['FILE_DATA'], 'readwrite');"
+        " t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33188, contents: new Uint8Array([123, 125])},"
+        " folder); t.oncomplete = () => { db.close(); done('stored'); }; t.onerror = () => done('put: ' + t.error); };")})
+    check(stored == "stored", "the folder's record could not be damaged: %s" % stored)
+    _, state = start_page(wd, url)
+    check(state["bestScore"] == best, "after the folder's record was damaged the best score is %s, not %s"
+          % (state["bestScore"], best))
+    notice = wd.js("const n = document.getElementById('facefall-notice'); return n && !n.hidden && n.textContent")
+    check(notice and "repaired" in notice, "no notice of the repair on the page: %s" % notice)
+    sound = flip_sound(wd)
+    time.sleep(SYNC_PAUSE_S)
+    _, state = start_page(wd, url)
+    check(state["sound"] == sound and state["bestScore"] == best,
+          "a save after the repair did not survive a reload: sound %s, best %s" % (state["sound"], state["bestScore"]))
+
+    # The save folder replaced by a file under the running game: its next save fails.
+    wd.js("FS.rename(arguments[0], arguments[0] + '.moved'); FS.writeFile(arguments[0], 'x');", SAVE_FOLDER)
+    flip_sound(wd)
+    notice = wd.wait_for("const n = document.getElementById('facefall-notice');"
+                         "return n && !n.hidden && n.textContent.includes('could not be saved') && n.textContent",
+                         10, "a notice of the failed save")
+    print("the damaged save folder's record was repaired with the best score kept; a failed save said: %s" % notice)
+
+
 def no_webgl(driver, chromium, url, work):
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     wd = WebDriver(driver, chromium, profile, ["--disable-webgl", "--disable-3d-apis"])
@@ -407,6 +466,7 @@ def main():
     status = 0
     try:
         play(wd, url, work, figures)
+        storage_heals(wd, url)
         no_webgl(driver, chromium, url, work)
         print("PASS: the web build plays in headless Chromium")
     except Fail as e:
