@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/audio/OggVorbis.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -220,27 +221,47 @@ size_t FileSize(std::FILE* f) {
 
 constexpr int16_t SILENCE[2] = {0, 0};
 
+std::string FileName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::shared_ptr<AudioClip> LoadWav(const AssetSource& s, std::string& error) {
+    std::string name = FileName(s.path);
+    if (s.diskFile.empty()) return AudioClip::DecodeWav(s.bytes, std::move(name), &error);
+    auto stream = AudioClip::OpenWavStream(s.diskFile, name, &error);
+    if (!stream) return nullptr;
+    const size_t decodedBytes = stream->frames() * size_t(stream->channels()) * sizeof(int16_t);
+    if (decodedBytes >= AudioClip::STREAM_MIN_BYTES) return stream;
+    if (auto bytes = s.read(s.file)) return AudioClip::DecodeWav(*bytes, std::move(name), &error);
+    error = "could not read the file";
+    return nullptr;
+}
+
+std::shared_ptr<AudioClip> LoadOgg(const AssetSource& s, std::string& error) {
+    std::optional<std::vector<unsigned char>> bytes;
+    if (s.diskFile.empty())
+        bytes = s.bytes;
+    else
+        bytes = s.read(s.file);
+    if (!bytes) {
+        error = "could not read the file";
+        return nullptr;
+    }
+    std::string warning;
+    auto clip = AudioClip::FromOgg(std::move(*bytes), FileName(s.path), &error, &warning);
+    if (clip && !warning.empty()) Log::Warning("audio: \"" + s.file + "\" " + warning);
+    return clip;
+}
+
 const bool registered = [] {
-    // Files of the asset folder come by path, so that a long one is streamed, not read whole.
+    // Files of the asset folder come by path, so that a long WAV file is streamed, not read
+    // whole; an Ogg Vorbis file is small and read whole, then decoded as it plays.
     Resources::RegisterLoader<AudioClip>(
-        {".wav"},
+        {".wav", ".ogg"},
         [](const AssetSource& s) -> std::shared_ptr<AudioClip> {
             std::string error;
-            const size_t slash = s.path.find_last_of('/');
-            std::string name = slash == std::string::npos ? s.path : s.path.substr(slash + 1);
-            std::shared_ptr<AudioClip> clip;
-            if (s.diskFile.empty()) {
-                clip = AudioClip::DecodeWav(s.bytes, std::move(name), &error);
-            } else if (auto stream = AudioClip::OpenWavStream(s.diskFile, name, &error)) {
-                const size_t decodedBytes = stream->frames() * size_t(stream->channels()) * sizeof(int16_t);
-                if (decodedBytes >= AudioClip::STREAM_MIN_BYTES) {
-                    clip = std::move(stream);
-                } else if (auto bytes = s.read(s.file)) {
-                    clip = AudioClip::DecodeWav(*bytes, std::move(name), &error);
-                } else {
-                    error = "could not read the file";
-                }
-            }
+            std::shared_ptr<AudioClip> clip = s.extension == ".ogg" ? LoadOgg(s, error) : LoadWav(s, error);
             if (!clip) Log::Error("audio: refused \"" + s.file + "\": " + error);
             return clip;
         },
@@ -256,14 +277,51 @@ struct AudioClip::Stream {
         uint64_t used = 0;
         std::vector<int16_t> samples;
     };
-    std::string file;
-    Layout layout;
     Chunk chunks[STREAM_CHUNKS];
     Chunk* last = nullptr;
     uint64_t uses = 0;
-    std::vector<unsigned char> bytes; // the source bytes of the chunk being decoded
     bool failed = false;
+    size_t chunkFrames = STREAM_CHUNK_FRAMES;
+    // A WAV file, read again for each chunk.
+    std::string file;
+    Layout layout;
+    std::vector<unsigned char> bytes; // the source bytes of the chunk being decoded
+    // An Ogg Vorbis file: its bytes, and the decoder reading them.
+    std::vector<unsigned char> ogg;
+    std::unique_ptr<OggVorbisDecoder> vorbis;
+
+    /// Decodes output frames [o0, o1) into `out`; false with the reason when it cannot.
+    bool DecodeWav(size_t o0, size_t o1, int channels, std::vector<int16_t>& out, std::string& why);
+    bool DecodeOgg(size_t o0, size_t o1, int channels, std::vector<int16_t>& out, std::string& why);
 };
+
+bool AudioClip::Stream::DecodeWav(size_t o0, size_t o1, int channels, std::vector<int16_t>& out, std::string& why) {
+    const Layout& l = layout;
+    const auto [first, last] = SourceSpan(o0, o1, l.inFrames, l.fmt.rate);
+    bytes.resize((last - first + 1) * l.fmt.blockAlign);
+    File f(std::fopen(file.c_str(), "rb"));
+    if (!f || !ReadFileAt(f.get(), l.dataOffset + first * l.fmt.blockAlign, bytes.size(), bytes.data())) {
+        why = f ? "its file was cut short" : "its file is gone";
+        return false;
+    }
+    out.resize((o1 - o0) * channels);
+    ConvertFrom(bytes.data(), first, l, o0, o1, out.data());
+    return true;
+}
+
+bool AudioClip::Stream::DecodeOgg(size_t o0, size_t o1, int channels, std::vector<int16_t>& out, std::string& why) {
+    out.resize((o1 - o0) * channels);
+    if (vorbis->position() != o0 && !vorbis->Seek(o0)) {
+        why = "its file is damaged (no page to start from at frame " + std::to_string(o0) + ")";
+        return false;
+    }
+    const size_t got = vorbis->Read(out.data(), o1 - o0);
+    if (got < o1 - o0) {
+        why = "its file is damaged at " + std::to_string((o0 + got) / size_t(vorbis->rate())) + " s";
+        return false;
+    }
+    return true;
+}
 
 AudioClip::AudioClip() = default;
 AudioClip::~AudioClip() = default;
@@ -313,33 +371,65 @@ std::shared_ptr<AudioClip> AudioClip::OpenWavStream(std::string file, std::strin
 const int16_t* AudioClip::StreamFrame(size_t frame) {
     Stream& st = *stream_;
     if (st.failed) return SILENCE;
-    const size_t index = frame / STREAM_CHUNK_FRAMES;
+    const size_t index = frame / st.chunkFrames;
     Stream::Chunk* chunk = st.last && st.last->index == index ? st.last : nullptr;
     for (size_t i = 0; !chunk && i < STREAM_CHUNKS; ++i)
         if (st.chunks[i].index == index) chunk = &st.chunks[i];
     if (!chunk) {
-        // Decode the chunk into the buffer used longest ago, from a fresh read of the file.
+        // Decode the chunk into the buffer used longest ago.
         chunk = &st.chunks[0];
         for (Stream::Chunk& c : st.chunks)
             if (c.used < chunk->used) chunk = &c;
-        const Layout& l = st.layout;
-        const size_t o0 = index * STREAM_CHUNK_FRAMES, o1 = std::min(o0 + STREAM_CHUNK_FRAMES, frames_);
-        const auto [first, last] = SourceSpan(o0, o1, l.inFrames, l.fmt.rate);
-        st.bytes.resize((last - first + 1) * l.fmt.blockAlign);
-        File f(std::fopen(st.file.c_str(), "rb"));
-        if (!f || !ReadFileAt(f.get(), l.dataOffset + first * l.fmt.blockAlign, st.bytes.size(), st.bytes.data())) {
+        const size_t o0 = index * st.chunkFrames, o1 = std::min(o0 + st.chunkFrames, frames_);
+        std::string why;
+        chunk->index = SIZE_MAX;
+        if (!(st.vorbis ? st.DecodeOgg(o0, o1, channels_, chunk->samples, why)
+                        : st.DecodeWav(o0, o1, channels_, chunk->samples, why))) {
             st.failed = true;
-            Log::Error("audio: \"" + name_ + "\" stops: its file " +
-                       (f ? std::string("was cut short") : std::string("is gone")));
+            Log::Error("audio: \"" + name_ + "\" stops: " + why);
             return SILENCE;
         }
-        chunk->samples.resize((o1 - o0) * channels_);
-        ConvertFrom(st.bytes.data(), first, l, o0, o1, chunk->samples.data());
         chunk->index = index;
     }
     chunk->used = ++st.uses;
     st.last = chunk;
-    return &chunk->samples[(frame - index * STREAM_CHUNK_FRAMES) * channels_];
+    return &chunk->samples[(frame - index * st.chunkFrames) * channels_];
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOgg(std::vector<unsigned char> bytes, std::string name, std::string* error,
+                                              std::string* warning) {
+    if (bytes.size() > MAX_FILE_BYTES) {
+        Fail(error, "file larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MiB");
+        return nullptr;
+    }
+    auto stream = std::make_unique<Stream>();
+    stream->ogg = std::move(bytes);
+    stream->vorbis = OggVorbisDecoder::Open(stream->ogg, error);
+    if (!stream->vorbis) return nullptr;
+    OggVorbisDecoder& v = *stream->vorbis;
+    if (double(v.frames()) / v.rate() > MAX_SECONDS) {
+        Fail(error, "longer than " + std::to_string(int(MAX_SECONDS)) + " s");
+        return nullptr;
+    }
+    if (v.cutShort() && warning)
+        *warning = "is cut short: it plays the first " + std::to_string(v.frames() / size_t(v.rate())) + " s";
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->channels_ = v.channels();
+    clip->rate_ = v.rate();
+    clip->frames_ = v.frames();
+    if (clip->frames_ * size_t(clip->channels_) * sizeof(int16_t) >= STREAM_MIN_BYTES) {
+        stream->chunkFrames = STREAM_OGG_CHUNK_FRAMES;
+        clip->stream_ = std::move(stream);
+        return clip;
+    }
+    clip->samples_.resize(clip->frames_ * size_t(clip->channels_));
+    const size_t got = v.Read(clip->samples_.data(), clip->frames_);
+    if (got < clip->frames_) {
+        Fail(error, "damaged at " + std::to_string(got / size_t(clip->rate_)) + " s");
+        return nullptr;
+    }
+    return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels, std::vector<float> samples) {

@@ -1,10 +1,18 @@
 #pragma once
-// A decoded sound: samples at the mixer's rate, mono or stereo interleaved.
+// A decoded sound: 16-bit samples at the clip's rate(), mono or stereo interleaved; the
+// mixer steps through them at its own rate.
 //
 // WAV files are decoded once (PCM 8/16/24/32-bit integer, 32/64-bit float, plain or
 // extensible format; mono or stereo; any rate from 1 kHz to 384 kHz) and converted to
-// AudioClip::RATE. Files larger than MAX_FILE_BYTES or longer than MAX_SECONDS are refused.
+// AudioClip::RATE. Ogg Vorbis files (mono or stereo, engine/audio/OggVorbis.h) keep their own
+// rate. Files larger than MAX_FILE_BYTES or longer than MAX_SECONDS are refused.
 // Samples are kept as 16-bit integers (the game's cues are 16-bit files).
+//
+// An Ogg Vorbis file whose samples would take STREAM_MIN_BYTES or more (the background
+// music) is kept as its compressed bytes and decoded as it plays, STREAM_OGG_CHUNK_FRAMES at a
+// time, on from where it was or sought to a new place (a loop's seam, a jump of the source's
+// time). One cut short plays what is there (a warning when loaded); a page that cannot be
+// decoded ends the clip as a WAV file gone does (Failed(), one log line).
 //
 // Long sounds are streamed: a WAV file of the asset folder whose samples would take
 // STREAM_MIN_BYTES or more at the mixer's rate (the background music: 7 MB) is not decoded
@@ -26,7 +34,8 @@ namespace engine {
 
 class AudioClip {
 public:
-    /// Sample rate of every clip and of the mixer, in frames per second.
+    /// Sample rate WAV clips are converted to, and of clips made from samples, in frames per
+    /// second; also the silent device's.
     static constexpr int RATE = 48000;
     static constexpr size_t MAX_FILE_BYTES = 64u << 20;
     static constexpr double MAX_SECONDS = 300.0;
@@ -43,12 +52,20 @@ public:
     /// Opens a WAV file to be streamed: checks its header and reads no samples. On failure
     /// returns nullptr and puts the reason in `error`.
     static std::shared_ptr<AudioClip> OpenWavStream(std::string file, std::string name, std::string* error = nullptr);
+    /// An Ogg Vorbis file: decoded whole when short, else kept compressed and streamed. On
+    /// failure returns nullptr and puts the reason in `error`; `warning` gets what was wrong
+    /// with a file that still plays (cut short).
+    static std::shared_ptr<AudioClip> FromOgg(std::vector<unsigned char> bytes, std::string name,
+                                              std::string* error = nullptr, std::string* warning = nullptr);
 
     /// Decoded size, in bytes of samples at the mixer's rate, from which the resources store
     /// streams a WAV file instead of decoding it.
     static constexpr size_t STREAM_MIN_BYTES = 1u << 20;
     /// Sample frames decoded at a time for a streamed clip (a third of a second).
     static constexpr size_t STREAM_CHUNK_FRAMES = 16384;
+    /// Sample frames decoded at a time for a streamed Ogg Vorbis clip (64 ms at 32 kHz): a
+    /// frame decodes a few milliseconds of sound, never a third of a second at once.
+    static constexpr size_t STREAM_OGG_CHUNK_FRAMES = 2048;
     /// Chunk buffers a streamed clip keeps: the one playing and the next across a seam.
     static constexpr size_t STREAM_CHUNKS = 2;
 
@@ -59,8 +76,10 @@ public:
     int channels() const { return channels_; }
     /// Length in sample frames (one value per channel each).
     size_t frames() const { return frames_; }
+    /// Sample frames per second.
+    int rate() const { return rate_; }
     /// Length in seconds.
-    double length() const { return double(frames()) / RATE; }
+    double length() const { return double(frames()) / rate_; }
     /// Sample of channel `ch` at frame `frame` (< frames()), -1 to just under 1; mono clips
     /// answer for both channels. A streamed clip reads it as Frame does.
     float Sample(size_t frame, int ch) { return float(Frame(frame)[channels_ == 2 ? ch : 0]) * (1.f / SAMPLE_SCALE); }
@@ -84,6 +103,7 @@ private:
 
     std::string name_;
     int channels_ = 1;
+    int rate_ = RATE;
     size_t frames_ = 0;
     std::vector<int16_t> samples_;
     std::unique_ptr<Stream> stream_;

@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 namespace {
@@ -61,7 +64,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenWithSdl(std::string* error) 
     want.samples = 1024;
     want.callback = nullptr; // queued from the main thread: no audio-thread state
     SDL_AudioSpec have{};
-    dev->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    // The output's own rate is taken as it is: mixing at it leaves SDL nothing to resample
+    // (in a browser that was a third of the main thread's time).
+    dev->id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev->id_ == 0) {
         if (error) *error = SDL_GetError();
         // The subsystem stays up until SDL quits or the next open: giving it back now would
@@ -71,6 +76,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenWithSdl(std::string* error) 
         dev->ownsSubsystem_ = false;
         return nullptr;
     }
+    dev->rate_ = have.freq > 0 ? have.freq : want.freq;
     SDL_PauseAudioDevice(dev->id_, 0);
     return dev;
 }
@@ -83,7 +89,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 size_t SdlAudioDevice::FramesWanted(double) {
     const size_t bytesPerFrame = 2 * sizeof(float);
     const size_t queued = SDL_GetQueuedAudioSize(id_) / bytesPerFrame;
-    const size_t target = size_t(LATENCY * AudioClip::RATE);
+    const size_t target = size_t(LATENCY * rate_);
     return queued >= target ? 0 : target - queued;
 }
 
@@ -91,6 +97,19 @@ void SdlAudioDevice::Submit(const float* samples, size_t frames) {
     if (frames) SDL_QueueAudio(id_, samples, Uint32(frames * 2 * sizeof(float)));
 }
 
-void SdlAudioDevice::SetPaused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 : 0); }
+void SdlAudioDevice::SetPaused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+    // A paused SDL device still has the page's audio context call for silence many times a
+    // second; a suspended context calls nothing. Resuming may wait for the next touch (the
+    // page resumes the context on gestures).
+    EM_ASM(
+        {
+            var context = Module['SDL2'] && Module['SDL2'].audioContext;
+            if (context) $0 ? context.suspend() : context.resume();
+        },
+        paused);
+#endif
+}
 
 } // namespace engine

@@ -3,6 +3,8 @@
 // drops it but asks for exactly as much as real time allows, so playback still advances
 // (headless runs, machines without sound).
 
+#include "engine/audio/AudioClip.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ public:
     virtual bool IsSilent() const = 0;
     /// Stops or restarts output (application in the background).
     virtual void SetPaused(bool paused) = 0;
+    /// Frames per second the output plays, which the mixer mixes at.
+    virtual int rate() const { return AudioClip::RATE; }
 };
 
 /// Advances by the frame's time: `seconds` × rate, fractions carried to the next call.
@@ -34,8 +38,9 @@ private:
     bool paused_ = false;
 };
 
-/// The SDL audio device (float stereo at the mixer rate, converted by SDL if the card
-/// wants another format). Open() returns nullptr and says why in `error` when none opens;
+/// The SDL audio device: float stereo at the rate the output plays (asked for at
+/// AudioClip::RATE; a browser's audio context, or a card that plays another, gives its own),
+/// so SDL converts no rate. Open() returns nullptr and says why in `error` when none opens;
 /// while an AudioDeviceAhead is alive, the first Open() gets the device it opened.
 /// Main thread only, like SDL's audio start.
 class SdlAudioDevice final : public AudioDevice {
@@ -49,6 +54,7 @@ public:
     void Submit(const float* samples, size_t frames) override;
     bool IsSilent() const override { return false; }
     void SetPaused(bool paused) override;
+    int rate() const override { return rate_; }
 
     /// Sound kept queued ahead of the card, in seconds: enough to ride out a slow frame.
     static constexpr double LATENCY = 0.08;
@@ -60,6 +66,7 @@ private:
     static std::unique_ptr<SdlAudioDevice> OpenHere(std::string* error);
     static std::unique_ptr<SdlAudioDevice> OpenWithSdl(std::string* error);
     unsigned id_ = 0;
+    int rate_ = AudioClip::RATE;
     bool ownsSubsystem_ = false;
 };
 

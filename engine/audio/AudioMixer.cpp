@@ -55,7 +55,7 @@ void AudioMixer::Mix(const std::vector<AudioSource*>& sources, Vec3 listener, fl
     for (size_t i = 0; i < voices_.size(); ++i) MixVoice(*voices_[i], listener, out, frames, i < size_t(MAX_VOICES));
 
     // Peak limiter: instant attack, so no sample passes the ceiling; smooth release.
-    const float release = 1.f - std::exp(-1.f / (RELEASE_SECONDS * AudioClip::RATE));
+    const float release = 1.f - std::exp(-1.f / (RELEASE_SECONDS * float(rate_)));
     for (size_t f = 0; f < frames; ++f) {
         float& l = out[2 * f];
         float& r = out[2 * f + 1];
@@ -75,7 +75,7 @@ void AudioMixer::Advance(const std::vector<AudioSource*>& sources, Vec3 listener
         if (s && s->isPlaying() && s->clip && s->clip->frames() && s->IsActiveAndEnabled())
             MixVoice(*s, listener, nullptr, frames, false);
     // The limiter lets go as it would over output under the ceiling.
-    limiter_ = 1.f - (1.f - limiter_) * std::exp(-float(frames) / (RELEASE_SECONDS * AudioClip::RATE));
+    limiter_ = 1.f - (1.f - limiter_) * std::exp(-float(frames) / (RELEASE_SECONDS * float(rate_)));
 }
 
 void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t frames, bool audible) {
@@ -85,7 +85,9 @@ void AudioMixer::MixVoice(AudioSource& s, Vec3 listener, float* out, size_t fram
         return;
     }
     const size_t len = clip.frames();
-    const double step = std::clamp(double(s.pitch), 0.0, 3.0);
+    // Clip frames a mixed frame moves on: the pitch, at the clip's rate against the output's.
+    const double rateStep = clip.rate() == rate_ ? 1.0 : double(clip.rate()) / double(rate_);
+    const double step = std::clamp(double(s.pitch), 0.0, 3.0) * rateStep;
     double& pos = s.position();
     if (pos >= double(len)) pos = s.loop ? std::fmod(pos, double(len)) : double(len);
 

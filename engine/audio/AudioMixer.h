@@ -1,9 +1,12 @@
 #pragma once
-// Our mixer: float mixing of audio sources into interleaved stereo, with per-voice volume,
-// stereo pan, pitch (linear interpolation), 3D distance and direction, gain ramps across
+// Our mixer: float mixing of audio sources into interleaved stereo at the output's rate, with
+// per-voice volume, stereo pan, pitch and the clip's own rate (linear interpolation: a clip
+// at another rate than the output is stepped through, never converted), 3D distance and
+// direction, gain ramps across
 // each block so volume steps do not click, seamless loops, and a peak limiter on the sum
 // so the output never leaves [-CEILING, CEILING] however many sources play at once.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 
 #include <cstddef>
@@ -36,10 +39,15 @@ public:
     /// Current limiter gain (1 when nothing is being held down).
     float limiterGain() const { return limiter_; }
 
+    /// Output frames per second (the device's); AudioClip::RATE until set.
+    void SetRate(int framesPerSecond) { rate_ = framesPerSecond > 0 ? framesPerSecond : rate_; }
+    int rate() const { return rate_; }
+
 private:
     void MixVoice(AudioSource& source, Vec3 listener, float* out, size_t frames, bool audible);
 
     float limiter_ = 1;
+    int rate_ = AudioClip::RATE;
     std::vector<AudioSource*> voices_;
 };
 

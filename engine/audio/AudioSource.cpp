@@ -44,11 +44,12 @@ void AudioSource::FinishPlayback() {
     position_ = 0;
 }
 
-float AudioSource::time() const { return float(position_ / AudioClip::RATE); }
+float AudioSource::time() const { return float(position_ / (clip ? clip->rate() : AudioClip::RATE)); }
 
 void AudioSource::SetTime(float seconds) {
     const double frames = clip ? double(clip->frames()) : 0;
-    position_ = std::clamp(double(seconds) * AudioClip::RATE, 0.0, std::max(0.0, frames - 1));
+    const double rate = clip ? clip->rate() : AudioClip::RATE;
+    position_ = std::clamp(double(seconds) * rate, 0.0, std::max(0.0, frames - 1));
 }
 
 void AudioSource::OnEnable() {

@@ -24,6 +24,7 @@ AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {
         if (!device_) Log::Warning("audio: no sound device (" + error + "); playing silently");
     }
     if (!device_) device_ = std::make_unique<SilentAudioDevice>();
+    mixer_.SetRate(device_->rate());
     // Late: after every component and other module has set this frame's volumes.
     hook_ = engine_.AddHook(
         Phase::LateUpdate, [this] { Step(); }, 1000);

@@ -29,7 +29,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/again.raw" launch again 5 --verbos
 python3 - "$work" "$assets" <<'PY' || exit 1
 import array, math, re, sys, wave
 work, assets = sys.argv[1], sys.argv[2]
-RATE = 48000  # the mixer's rate; the device takes float stereo
+RATE = 48000  # the disk driver plays the rate asked for, the mixer's; float stereo
 
 def seed(tag):
     text = open(f"{work}/{tag}.log").read()
@@ -49,8 +49,10 @@ print(f"seeds of two launches: {a}, {b}")
 # the start of the fade, and two seconds later the music plays at full level. (A loaded
 # machine may let the device run dry for a moment, which only adds silence.)
 samples = array.array("f", open(f"{work}/music.raw", "rb").read())
-clip = wave.open(f"{assets}/Sounds/background_music.wav")
-tune = array.array("h", clip.readframes(clip.getnframes()))
+# The game plays the Ogg Vorbis copy, mono: its level is that of the synthesised WAV made mono.
+clip = wave.open(f"{assets}/../sounds/background_music.wav")
+stereo = array.array("h", clip.readframes(clip.getnframes()))
+tune = [(stereo[i] + stereo[i + 1]) / 2 for i in range(0, len(stereo) - 1, 2)]
 def rms(data, scale=1.0):
     return math.sqrt(sum((x * scale) ** 2 for x in data) / max(1, len(data)))
 level = rms(tune, 1 / 32768)

@@ -5,17 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
 #include "Cues.h"
 #include "Wav.h"
+#include "engine/audio/AudioClip.h"
 #include "tools/WavReader.h"
 
 namespace facefall::test {
 namespace {
 
 const std::string SOUNDS = FACEFALL_BINARY_DIR "/assets/Sounds/";
+/// The synthesised music, which the asset folder holds as Ogg Vorbis.
+const std::string MUSIC_WAV = FACEFALL_BINARY_DIR "/sounds/background_music.wav";
+
+std::string WavOf(const std::string& name) { return name == "background_music" ? MUSIC_WAV : SOUNDS + name + ".wav"; }
 
 struct Expected {
     std::string name;
@@ -59,7 +66,7 @@ std::map<std::string, Pcm16> LoadAll() {
     std::map<std::string, Pcm16> clips;
     for (const auto& c : AllCues()) {
         std::string error;
-        if (auto pcm = ReadPcm16(SOUNDS + c.name + ".wav", error)) clips[c.name] = std::move(*pcm);
+        if (auto pcm = ReadPcm16(WavOf(c.name), error)) clips[c.name] = std::move(*pcm);
     }
     return clips;
 }
@@ -68,7 +75,7 @@ TEST(SoundCues, EveryCueDecodesWithItsLengthAndBelowFullScale) {
     for (const auto& c : AllCues()) {
         SCOPED_TRACE(c.name);
         std::string error;
-        const auto pcm = ReadPcm16(SOUNDS + c.name + ".wav", error);
+        const auto pcm = ReadPcm16(WavOf(c.name), error);
         ASSERT_TRUE(pcm) << error;
         EXPECT_EQ(pcm->sampleRate, 44100);
         EXPECT_EQ(pcm->channels, c.channels);
@@ -95,7 +102,7 @@ TEST(SoundCues, CuesShareOneLoudnessAndTheMusicSitsBelowThem) {
 
 TEST(SoundCues, MusicLoopJoinsWithoutAStep) {
     std::string error;
-    const auto music = ReadPcm16(SOUNDS + "background_music.wav", error);
+    const auto music = ReadPcm16(MUSIC_WAV, error);
     ASSERT_TRUE(music) << error;
     // The jump from the last frame to the first must be no bigger than the largest jump
     // between neighbouring frames inside the loop.
@@ -107,6 +114,38 @@ TEST(SoundCues, MusicLoopJoinsWithoutAStep) {
         EXPECT_LE(std::abs(s[size_t(ch)] - s[n - 2 + size_t(ch)]), largestStep) << "channel " << ch;
         EXPECT_GT(std::abs(s[n - 2 + size_t(ch)]), 0) << "a loop that fades to silence at its seam would dip audibly";
     }
+}
+
+TEST(SoundCues, TheMusicShipsAsASmallOggVorbisOfTheTuneThatStillLoopsWithoutAStep) {
+    std::string error;
+    const auto tune = ReadPcm16(MUSIC_WAV, error);
+    ASSERT_TRUE(tune) << error;
+    std::ifstream in(SOUNDS + "background_music.ogg", std::ios::binary);
+    ASSERT_TRUE(in) << "the asset folder holds the music as Ogg Vorbis";
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+    // A third of the download budget's 1.5 MB for two minutes of music, at most.
+    EXPECT_LT(double(bytes.size()) / tune->Seconds(), 0.5e6 / 120);
+    const auto clip = engine::AudioClip::FromOgg(std::move(bytes), "music", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_NEAR(clip->length(), tune->Seconds(), 1e-3);
+
+    // As loud as the tune made mono, and the seam no rougher than the tune's own steps.
+    double tuneSum = 0, oggSum = 0;
+    for (size_t i = 0; i + 1 < tune->samples.size(); i += 2) {
+        const double mono = (tune->samples[i] + tune->samples[i + 1]) / 2.0;
+        tuneSum += mono * mono;
+    }
+    int largestStep = 0;
+    for (size_t f = 0; f < clip->frames(); ++f) {
+        const int v = clip->Frame(f)[0];
+        oggSum += double(v) * v;
+        if (f > 0) largestStep = std::max(largestStep, std::abs(v - clip->Frame(f - 1)[0]));
+    }
+    const double tuneRms = std::sqrt(tuneSum / double(tune->samples.size() / 2));
+    EXPECT_NEAR(std::sqrt(oggSum / double(clip->frames())) / tuneRms, 1.0, 0.1);
+    const int last = clip->Frame(clip->frames() - 1)[0];
+    EXPECT_LE(std::abs(clip->Frame(0)[0] - last), largestStep);
 }
 
 TEST(SoundCues, EachComboStepIsHigherThanTheLast) {

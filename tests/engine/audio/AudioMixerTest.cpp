@@ -253,3 +253,21 @@ TEST_F(AudioTest, PausedOutputHoldsPlayback) {
     h.Step(6);
     EXPECT_NEAR(s->time(), 0.1f, 1e-4f);
 }
+
+TEST_F(AudioTest, AtTheOutputsOwnRateAClipOfAnotherIsSteppedThroughInItsOwnTime) {
+    // A browser's audio context at 44.1 kHz: the mixer mixes at that rate, a 48 kHz clip
+    // lasts its second and keeps its pitch.
+    AudioMixer mixer;
+    mixer.SetRate(44100);
+    AudioSource* s = MakeSource(SineClip(1.0, 480));
+    std::vector<float> out(2 * 44100);
+    std::vector<AudioSource*> sources{s};
+    mixer.Mix(sources, {}, out.data(), 44100 - 2);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 1.0, 1e-4);
+    int crossings = 0;
+    for (size_t f = 1; f < 44100 - 2; ++f) crossings += (out[2 * f - 2] < 0) != (out[2 * f] < 0);
+    EXPECT_NEAR(crossings, 2 * 480, 2);
+    mixer.Mix(sources, {}, out.data(), 4);
+    EXPECT_FALSE(s->isPlaying());
+}

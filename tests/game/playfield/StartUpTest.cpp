@@ -132,8 +132,16 @@ TEST(StartUp, TheBackgroundMusicFadesInAtLaunchWhenTheMusicSwitchIsOn) {
         const std::vector<float> out = f.audio().TakeCapture();
         const auto clip = engine::Resources::Load<engine::AudioClip>("Sounds/background_music");
         ASSERT_TRUE(clip);
+        // The clip at the mixer's rate, stepped through as the mixer does.
         std::vector<float> tune;
-        for (size_t i = 0; i < 3 * 4 * QUARTER; ++i) tune.insert(tune.end(), {clip->Sample(i, 0), clip->Sample(i, 1)});
+        const double step = double(clip->rate()) / engine::AudioClip::RATE;
+        for (size_t i = 0; i < 3 * 4 * QUARTER; ++i) {
+            const double pos = double(i) * step;
+            const size_t i0 = size_t(pos);
+            const float t = float(pos - double(i0));
+            for (int c = 0; c < 2; ++c)
+                tune.push_back(clip->Sample(i0, c) + (clip->Sample(i0 + 1, c) - clip->Sample(i0, c)) * t);
+        }
         ASSERT_GE(out.size(), 2 * 10 * QUARTER);
         std::vector<double> fade;
         for (size_t q = 0; q < 10; ++q)
