@@ -1,64 +1,30 @@
 #pragma once
-// Draws the game's framebuffer (1080 × 1920 by default) through SDL2's renderer.
-//
-// Headless runs draw with a software renderer into an in-memory surface of the framebuffer's
-// size. A window draws at the output's size: framebuffer positions are mapped through the
-// letterbox transform (fit, centred, bars outside) as vertices are made, so only the
-// output's pixels are filled. A window screenshot draws one frame at the framebuffer's size
-// instead (BeginCapture).
-//
-// Positions passed in are framebuffer pixels with the origin at the bottom-left, as the
-// engine's input and screen use; the flip to SDL's top-left origin happens here.
+// Draws the game's framebuffer (1080 × 1920 by default) through SDL2's renderer: headless
+// into an in-memory surface of the framebuffer's size, in a window at the output's size
+// through the letterbox transform (a window screenshot draws at the framebuffer's size,
+// BeginCapture). Positions passed in are framebuffer pixels with the origin at the
+// bottom-left; the flip to SDL's top-left origin happens here.
 //
 // A frame is recorded between BeginFrame and EndFrame and sent only if it differs from the
-// last frame sent (same output size, same textures, same vertices): a still scene is
-// neither drawn nor presented again. A window keeps the picture it shows in a texture of
-// the output's size and draws again only the rectangles where the frame changed (a piece
-// falling, a label counting), every draw clipped to them; the picture is then copied to
-// the window and presented; a frame drawn whole goes straight to the window instead (the
-// copy would cost as much as the drawing). Consecutive draws with the same texture and
-// blending go out in one SDL_RenderGeometry call; on an accelerated renderer small pictures
-// (the pieces, buttons, labels and particles at the size shown) share atlas pages
-// (engine/render/TextureAtlas.h), so draws of different ones one after another do too. Pictures without any transparent
-// pixel are drawn without blending when their colour is opaque, and a frame whose first draw is such a picture covering
-// the whole output is not cleared first.
-//
-// Fewer and cheaper pixels (engine/render/ImageRegion.h): a picture shown at half its size
-// or less is drawn from a half-size copy (made with every smaller one when first needed, or
-// where a large picture was decoded: engine/render/ImagePixels.h, KeepHalfSizeOnly), a
-// region of one colour is drawn untextured, one whose every reachable texel is transparent is
-// not drawn, and on an accelerated renderer only the eight-sided outline around a picture's
-// visible pixels is filled, not its whole rectangle, where that leaves out enough pixels to
-// pay for its extra triangles (large pictures). Runs of soft quads (particles of a smooth
-// picture, DrawSoftQuad) are drawn at half the output's resolution and scaled up
-// (engine/render/SoftLayer.h). On SDL's OpenGL renderer a quad that shows its picture texel
-// for pixel at whole-pixel offsets (a label, a picture at its copy's size) is sampled
-// nearest, which gives there the pixels filtering gives, for less; each batch records how it
-// samples, and a small batch sampled nearest beside a filtered one of its texture joins it.
-//
-// Less memory: a texture is made only for a level that is drawn (a window showing the
-// background at half size holds no full-size texture of it), and once a frame is recorded
-// the pixels it read are let go: the pictures' own where they can be decoded again
-// (engine/render/ImagePixels.h: those of the asset folder), the half-size copies once they
-// went unread for a few frames. A later frame that needs them (a new level or region) makes
-// them again.
+// last frame sent: a still scene is neither drawn nor presented again. How a frame is drawn
+// (pictures' half-size levels and atlas pages: PictureCache.h; sampling: QuadSampling.h;
+// outlines: QuadOutline.h; soft runs at half resolution: SoftLayer.h; the window's kept and
+// base pictures) changes what it costs, and what it shows by no more than rounding;
+// docs/ARCHITECTURE.md ("Drawing and resting") says why each is there.
 
 #include "engine/core/Math.h"
 #include "engine/render/ImageRegion.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/QuadSampling.h"
 #include "engine/render/RecordedFrame.h"
 #include "engine/render/SoftLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureAtlas.h"
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace engine {
 
@@ -145,57 +111,28 @@ public:
 private:
     Renderer() = default;
 
-    /// The renderer's texture of one level of an image: level k is a copy of 1/2^k the size
-    /// (HalveImage). Size and opacity are known from when the level is first needed; the
-    /// texture is made when the level is first drawn textured, in an atlas page where it is
-    /// small enough (TextureAtlas.h).
-    struct TextureSlot {
-        SDL_Texture* texture = nullptr; // its own, or the atlas page it is in
-        uint64_t id = 0;                // the texture's, never reused, unlike texture addresses
-        uint64_t pictureId = 0;         // this level's (its place's in a page), never reused
-        bool opaque = false;
-        bool shared = false; // in an atlas page
-        int w = 0, h = 0;
-        Rect place{0, 0, 1, 1}; // its texels in the texture, normalised (origin top-left)
+    using TextureSlot = PictureCache::TextureSlot;
+    /// What a quad is drawn with, once its picture's level and region are known.
+    struct QuadLook {
+        const TextureSlot* slot = nullptr; // none: the plain colour
+        const Outline* outline = nullptr;  // filled in place of the rectangle
+        SDL_Rect texels{};                 // of the level, that the quad reaches
+        int pw = 0, ph = 0;                // the level's size
+        TexelAxes exact;                   // along these it is drawn texel for pixel
+        bool nearest = false;
+        bool soft = false;
     };
-    /// What a rectangle of a level's texels holds (ImageRegion.h), worked out when first drawn.
-    struct RegionFacts {
-        std::optional<SDL_Color> uniform;
-        std::optional<Outline> outline; // none: nothing visible
-        int softStep = -1;              // SoftStep, worked out when first drawn soft
-    };
-    struct Level {
-        ImagePtr copy;             // level k > 0: the half-size copy of level k − 1, while its pixels are read
-        Texture texture;           // its own texture
-        TextureAtlas::Space space; // or its place in an atlas page
-        TextureSlot slot;
-        std::unordered_map<uint64_t, RegionFacts> regions;
-    };
-    struct CachedTexture;
-    /// The cache entry of an image, made on first use and kept while the image lives.
-    CachedTexture& EntryFor(const ImagePtr& image);
-    /// Makes the levels up to `level` known; the level to draw (fewer for tiny images), -1
-    /// when there is none.
-    int LevelFor(CachedTexture& entry, const ImagePtr& image, int level);
-    /// A level's pixels, made again (or decoded again, ImagePixels.h) when they were let go;
-    /// nullptr when they cannot be had.
-    const SDL_Surface* PixelsOf(CachedTexture& entry, const ImagePtr& image, int level);
-    /// A level's texture, made on first use; nullptr when SDL cannot make it.
-    const TextureSlot* TextureOf(CachedTexture& entry, const ImagePtr& image, int level);
-    /// Lets go of the pixels nothing read for a while: images' own where they can be decoded
-    /// again (ORIGINAL_KEPT_FRAMES), half-size copies (COPIES_KEPT_FRAMES).
-    void LetGoOfPixels();
-    /// nullptr when the pixels it needs cannot be had.
-    /// With `soft`, its SoftStep too.
-    RegionFacts* FactsFor(CachedTexture& entry, const ImagePtr& image, int level, const SDL_Rect& texels, bool soft);
     void AddQuad(const ImagePtr& image, const Vec2 corners[4], Rect uv, Color color, bool soft);
+    /// The level of `image` a quad of dest × dest framebuffer pixels showing `uv` is drawn
+    /// from, and the texels across and down it reads there.
+    int LevelToDraw(const ImagePtr& image, Rect uv, Vec2 dest, Vec2& texels) const;
+    /// Works out `look` for a quad of `image`, its colour `c` taken down to a uniform region's;
+    /// false when nothing is to be drawn.
+    bool LookOf(const ImagePtr& image, const Vec2 corners[4], Rect uv, Vec2 dest, SDL_Color& c, QuadLook& look);
+    /// Records the quad's vertices and indices as `look` says.
+    void RecordQuad(const Vec2 corners[4], Rect uv, SDL_Color c, const QuadLook& look, Vec2 dest);
+    /// Starts a batch unless the last one has the same texture, blending, softness and sampling.
     void Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft, bool nearest);
-    /// Along which axes an axis-aligned quad maps its picture's texels one to one onto output
-    /// pixels at whole-pixel offsets (`pw` × `ph`: the level's size).
-    struct TexelAxes {
-        bool x = false, y = false;
-    };
-    TexelAxes TexelForPixel(const Vec2 corners[4], Rect uv, int pw, int ph) const;
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
     void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip, int fromIndex, int toIndex);
@@ -208,6 +145,9 @@ private:
     double PixelsAfterBase() const;
     /// Makes output_ an outW × outH picture if it is not; false when there can be none.
     bool KeepOutputPicture(int outW, int outH);
+    /// Window: where the damaged frame goes (the kept picture or the window), and how much
+    /// of it is drawn.
+    SDL_Texture* WindowTarget(FrameDamage& damage);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
     bool CoversOutput(const SDL_FPoint* corners) const;
 
@@ -234,21 +174,7 @@ private:
     // (UseScaleMode).
     bool nearestSampling_ = false;
 
-    struct CachedTexture {
-        std::weak_ptr<SDL_Surface> image;
-        std::vector<Level> levels;
-        bool failed = false; // SDL could not make a texture or copy of it: none is tried again
-        // The frames that last read the image's own pixels and its half-size copies; -1 once
-        // they were let go.
-        long long originalRead = -1, copiesRead = -1;
-    };
-    TextureAtlas atlas_; // accelerated renderers only; before textures_, whose places it holds
-    std::unordered_map<const SDL_Surface*, CachedTexture> textures_;
-    // Entries of images gone during the frame being recorded: their textures may be drawn in it.
-    std::vector<CachedTexture> retired_;
-    uint64_t nextTextureId_ = 1;
-    long long framesBegun_ = 0;
-
+    PictureCache pictures_;
     RecordedFrame frame_; // being recorded
     RecordedFrame sent_;  // sent last
     // The picture and level of the last textured quad recorded (a small quad keeps it).
