@@ -17,6 +17,7 @@
 #include "engine/data/SaveFile.h"
 #include "engine/platform/DeviceScreen.h"
 #include "engine/platform/GlDriverPreload.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Sprite.h"
@@ -220,6 +221,7 @@ int RunWindow(const AppOptions& o) {
     if (!StartRecording(recorder, e, o)) return 1;
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
+    e.GetModule<engine::Haptics>().SetDevice(engine::PlatformHapticsDevice()); // headless runs have none
     if (!BuildStartScene(e, o)) return 1;
 #ifdef __EMSCRIPTEN__
     RunBrowserFrames(e, *window);

@@ -6,3 +6,8 @@ bool PlayerOptions::SetNextPreview(bool on) {
     file_.Save<bool>(NEXT_PREVIEW, on);
     return file_.Flush();
 }
+
+bool PlayerOptions::SetVibration(bool on) {
+    file_.Save<bool>(VIBRATION, on);
+    return file_.Flush();
+}

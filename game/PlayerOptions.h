@@ -1,5 +1,5 @@
 #pragma once
-// The player's display options, kept in options.json beside the save file (save.json holds
+// The player's display and vibration options, kept in options.json beside the save file (save.json holds
 // only its five records). An engine module: read from the save folder when first asked for,
 // and written back whenever an option changes. A file that cannot be read is set aside with
 // one error line and the defaults apply, as with the save file.
@@ -17,6 +17,8 @@ public:
     static constexpr const char* FILE_NAME = "options.json";
     /// Key of the next-piece preview in the top bar; on by default.
     static constexpr const char* NEXT_PREVIEW = "NEXT_PREVIEW";
+    /// Key of the vibration switch (merges and the game over vibrate); on by default.
+    static constexpr const char* VIBRATION = "vibration";
 
     explicit PlayerOptions(engine::Engine&);
 
@@ -24,6 +26,9 @@ public:
     /// Sets the option and writes the file; false (and one error line) when it could not be
     /// written, the new value holding for this run all the same.
     bool SetNextPreview(bool on);
+    bool Vibration() const { return file_.Load<bool>(VIBRATION, true); }
+    /// As SetNextPreview, for the vibration switch.
+    bool SetVibration(bool on);
 
     const engine::SaveFile& File() const { return file_; }
 

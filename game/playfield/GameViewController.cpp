@@ -15,6 +15,7 @@
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
+#include "game/HapticsController.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
@@ -242,6 +243,7 @@ void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level
     else
         SoundController::Instance().PlayMergeEmoji();
     AddComboCount();
+    HapticsController::PlayMerge(level + 1);
     const Vec3 mid{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2, 0};
     BuildMergeWatermelonEmoji(level + 1, mid, heart);
     if (mEmojiParent)
@@ -330,7 +332,10 @@ void GameViewController::AddComboCount() {
 // --- danger line and game over ---
 
 void GameViewController::SetGameOver(bool gameOver) {
-    if (!isGameOver && gameOver) ViewController::ShowNormalView(ViewName::GAME_FINISH_VIEW);
+    if (!isGameOver && gameOver) {
+        ViewController::ShowNormalView(ViewName::GAME_FINISH_VIEW);
+        HapticsController::PlayGameOver();
+    }
     isGameOver = gameOver;
 }
 

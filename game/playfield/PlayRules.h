@@ -71,6 +71,28 @@ struct PlayRules {
     static constexpr float COMBO_HOP_UNITS = 22.f;
     static constexpr float COMBO_HOP_SECONDS = 0.3f;
 
+    // Haptics (with the player's vibration switch on).
+    /// A vibration: milliseconds, and strength from 0 (the device's lightest) to 1.
+    struct Buzz {
+        int milliseconds = 0;
+        float strength = 0;
+    };
+    /// A merge vibrates by the level it forms: a tick of MERGE_BUZZ_FIRST for level 2, growing
+    /// evenly with each level to a thud of MERGE_BUZZ_TOP for the top, so big merges are felt
+    /// as big. Short enough that a chain's merges, 0.2 s apart, stay apart.
+    static constexpr Buzz MERGE_BUZZ_FIRST{15, 0.3f};
+    static constexpr Buzz MERGE_BUZZ_TOP{80, 1.0f};
+    static constexpr Buzz MergeBuzz(int formedLevel) {
+        const int lo = 2, hi = MAX_EMOJI_INDEX;
+        const int l = formedLevel < lo ? lo : formedLevel > hi ? hi : formedLevel;
+        const float k = float(l - lo) / float(hi - lo);
+        return {MERGE_BUZZ_FIRST.milliseconds +
+                    int(float(MERGE_BUZZ_TOP.milliseconds - MERGE_BUZZ_FIRST.milliseconds) * k + 0.5f),
+                MERGE_BUZZ_FIRST.strength + (MERGE_BUZZ_TOP.strength - MERGE_BUZZ_FIRST.strength) * k};
+    }
+    /// The game over: one long, full vibration as the result screen opens.
+    static constexpr Buzz GAME_OVER_BUZZ{400, 1.0f};
+
     /// Container units (design pixels) per second a held left or right key, or a pushed
     /// stick, moves the waiting piece: about a second from wall to wall.
     static constexpr float KEY_MOVE_SPEED = 1000.f;

@@ -18,6 +18,7 @@
 #include "engine/data/SaveFile.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Haptics.h"
 #include "engine/tween/Timer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -290,4 +291,14 @@ TEST(HeaderExamples, EngineLocalValues) {
     }
     Harness next;
     EXPECT_EQ(int(emojiIndex), 0);
+}
+
+TEST(HeaderExamples, Vibrations) {
+    Harness h;
+    engine::Engine& engine = h.engine();
+    // example: engine/platform/Haptics.h
+    engine.GetModule<Haptics>().SetDevice(PlatformHapticsDevice()); // a window run
+    Haptics::Current()->Vibrate({.milliseconds = 30, .strength = 0.5f});
+    // end example
+    EXPECT_EQ(engine.GetModule<Haptics>().TakeNoted(), (std::vector<Vibration>{{30, 0.5f}}));
 }

@@ -281,6 +281,8 @@ def play(wd, url, work, figures):
     # Mouse events that the browser would make up from touches are counted: there must be none.
     wd.js("window.madeUpMouse = 0; for (const t of ['mousedown', 'mouseup'])"
           " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
+    # Headless Chromium has no motor: a stand-in for navigator.vibrate counts what the game asks.
+    wd.js("window.vibrations = []; navigator.vibrate = ms => { window.vibrations.push(ms); return true; };")
     audio_before = wd.js("return window.facefall.audioState()")
     wd.js("window.facefall.frameTimes(true)")  # the play's frame times start with the first drop
 
@@ -327,6 +329,11 @@ def play(wd, url, work, figures):
     # game ended still land after it and add to the score, so the score may have moved on.
     check(0 < best <= state["score"], "the result's best score is %s for a score of %s" % (best, state["score"]))
     figures["drops"] = drops
+    # Merges vibrate shorter, by their level, and the game over once, longest.
+    vibrations = wd.js("return window.vibrations")
+    check(len(vibrations) > 1 and vibrations.count(max(vibrations)) == 1,
+          "the merges and the game over did not vibrate through navigator.vibrate: %s" % vibrations)
+    figures["vibrations"] = len(vibrations)
     shot = base64.b64decode(wd.s("GET", "/screenshot"))
     with open(os.path.join(work, "web-result.png"), "wb") as f:
         f.write(shot)
