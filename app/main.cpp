@@ -195,8 +195,15 @@ int NoDisplay() {
     return 2;
 }
 
-int RunWindow(const AppOptions& o) {
+int RunWindow(AppOptions o) {
     if (!DisplayNamed()) return NoDisplay();
+#ifdef __EMSCRIPTEN__
+    if (!o.resolutionGiven) { // the page's shape, as --resolution would give it
+        const engine::FramebufferSize page = PageFramebuffer();
+        o.width = page.width;
+        o.height = page.height;
+    }
+#endif
     const engine::GlDriverPreload gl; // loads the OpenGL driver while SDL's video starts
     // Half the framebuffer, like a phone on a desktop screen.
     const int windowW = std::max(1, o.width / 2), windowH = std::max(1, o.height / 2);

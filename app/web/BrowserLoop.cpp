@@ -8,8 +8,10 @@
 #include "game/GameState.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -44,6 +46,14 @@ void Frame(void* arg) {
 }
 
 } // namespace
+
+engine::FramebufferSize PageFramebuffer() {
+    // The page asks for its shape (Module.fillPage); until it does, the design's 9:16.
+    if (!EM_ASM_INT({ return Module['fillPage'] ? 1 : 0; })) return {};
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return {};
+    return engine::FramebufferForWindow(int(std::lround(w)), int(std::lround(h)));
+}
 
 void RunBrowserFrames(engine::Engine& engine, engine::Window& window) {
     gRun.engine = &engine;

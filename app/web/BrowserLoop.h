@@ -12,10 +12,17 @@
 //                           restart nonzero, the next summary starts from this frame
 // and Module.onFirstFrame() is called once the first frame is drawn.
 
+#include "engine/platform/DeviceScreen.h"
+
 namespace engine {
 class Engine;
 class Window;
 } // namespace engine
+
+/// With Module.fillPage set by the page, the framebuffer for the page's canvas as it is laid
+/// out now (engine::FramebufferForWindow of its CSS size): a phone's page is filled without
+/// bands. Without it, the design's 1080 × 1920.
+engine::FramebufferSize PageFramebuffer();
 
 /// Hands the frames of `engine` in `window` to the browser. Does not return: the caller's
 /// stack, which holds both, stays as it is while the page runs.

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -22,6 +24,14 @@ ScreenInfo HeadlessScreen(int width, int height) {
     s.dpi = HEADLESS_DPI;
     s.safeArea = DeviceSafeArea(width, height);
     return s;
+}
+
+FramebufferSize FramebufferForWindow(int windowW, int windowH) {
+    if (windowW <= 0 || windowH <= 0) return {DESIGN_WIDTH, DESIGN_HEIGHT};
+    const double aspect = double(windowW) / double(windowH);
+    if (aspect <= double(DESIGN_WIDTH) / DESIGN_HEIGHT)
+        return {DESIGN_WIDTH, std::min(8192, int(std::lround(DESIGN_WIDTH / aspect)))};
+    return {std::min(8192, int(std::lround(DESIGN_HEIGHT * aspect))), DESIGN_HEIGHT};
 }
 
 ScreenInfo WindowScreen(SDL_Window* window, int width, int height) {

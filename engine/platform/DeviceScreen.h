@@ -26,6 +26,18 @@ inline constexpr float NOTCHED_PHONE_BOTTOM_BAND_PIXELS = 102;
 /// The safe area of a device with this framebuffer, in pixels with the origin bottom-left:
 /// (0, 102, 1125, 2202) on the notched phone, the whole framebuffer otherwise.
 Rect DeviceSafeArea(int width, int height);
+/// The design's framebuffer, 1080 × 1920: a window of another shape gets one of its shape.
+inline constexpr int DESIGN_WIDTH = 1080;
+inline constexpr int DESIGN_HEIGHT = 1920;
+/// The framebuffer for a window of windowW × windowH (any unit) laid out as --resolution lays
+/// out that shape: the design width kept on a window taller than 9:16 (a phone: 390 × 844
+/// gives 1080 × 2337), the design height on a wider one (a tablet, a landscape window), so the
+/// game fills the window without bands. The design size for an empty window.
+struct FramebufferSize {
+    int width = DESIGN_WIDTH;
+    int height = DESIGN_HEIGHT;
+};
+FramebufferSize FramebufferForWindow(int windowW, int windowH);
 /// Screen facts of a headless run: the framebuffer, HEADLESS_DPI and DeviceSafeArea.
 ScreenInfo HeadlessScreen(int width, int height);
 /// Screen facts of a window: as headless, with the DPI SDL reports for the window's display
