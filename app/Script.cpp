@@ -276,9 +276,13 @@ bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
         const std::string& n = c.name;
         if (n == "wait") {
-            const double end = e.gameTime() + c.numbers[0];
-            do e.RunFrame();
-            while (e.gameTime() + 1e-9 < end);
+            // Game time, or real time while game time is held (the pause screen is open):
+            // a wait always ends.
+            double passed = 0;
+            do {
+                e.RunFrame();
+                passed += e.frameTimeHeld() ? e.realDeltaTime() : e.deltaTime();
+            } while (passed + 1e-9 < c.numbers[0]);
         } else if (n == "frames") {
             for (long long i = 0; i < (long long)c.numbers[0]; ++i) e.RunFrame();
         } else if (n == "frame") {

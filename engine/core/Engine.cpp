@@ -129,7 +129,8 @@ void Engine::RunFrame() {
     realDelta_ = real;
     ++frame_;
     unscaledDelta_ = float(real);
-    delta_ = float(std::min(real, double(Time::MAX_DELTA)) * timeScale_);
+    frameTimeHeld_ = gameTimeHeld();
+    delta_ = frameTimeHeld_ ? 0.f : float(std::min(real, double(Time::MAX_DELTA)) * timeScale_);
     unscaledTime_ += real;
     gameTime_ += delta_;
     RunHooks(Phase::FrameStart);
@@ -167,6 +168,12 @@ void Engine::RunFrame() {
     RunHooks(Phase::Render);
 
     gCurrent = saved ? saved : this;
+}
+
+void Engine::HoldGameTime(std::string_view holder, bool hold) {
+    const auto it = std::find(timeHolders_.begin(), timeHolders_.end(), holder);
+    if (hold && it == timeHolders_.end()) timeHolders_.emplace_back(holder);
+    if (!hold && it != timeHolders_.end()) timeHolders_.erase(it);
 }
 
 void Engine::NotifyPause(bool paused) {

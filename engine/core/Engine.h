@@ -3,6 +3,7 @@
 //
 // One frame, in this order (RunFrame):
 //   1. time            frame delta from the clock: real as it is, game capped and scaled
+//                      (0 while game time is held)
 //   2. input           queued pointer events applied
 //   3. starts          Start of components created since the last frame (repeated until
 //                      none are left, so objects made inside a Start start this frame too)
@@ -28,6 +29,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -131,6 +134,16 @@ public:
     long long frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// Game time stands still from the next frame on while any holder holds it (a pause
+    /// screen, the application while unseen): the game delta is 0, so no fixed step runs and
+    /// game-time tweens, timers and routine waits keep their place; real time, unscaled
+    /// tweens and timers, real-time waits, updates and the UI go on. Holding twice under one
+    /// name is one hold; letting go of a name not held does nothing.
+    void HoldGameTime(std::string_view holder, bool hold);
+    /// Some holder holds game time now.
+    bool gameTimeHeld() const { return !timeHolders_.empty(); }
+    /// Game time was held when this frame's time was taken (its game delta is 0 for that).
+    bool frameTimeHeld() const { return frameTimeHeld_; }
     /// True while the fixed steps of this frame run.
     bool inFixedStep() const { return inFixedStep_; }
     static constexpr int MAX_FIXED_STEPS = 5;
@@ -168,6 +181,8 @@ private:
     double fixedAccumulator_ = 0;
     long long frame_ = 0;
     float timeScale_ = 1;
+    std::vector<std::string> timeHolders_;
+    bool frameTimeHeld_ = false;
     bool inFixedStep_ = false;
     bool paused_ = false;
     bool unseen_ = false;

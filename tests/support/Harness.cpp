@@ -25,10 +25,11 @@ void Harness::Step(int frames) {
 }
 
 void Harness::RunFor(double seconds) {
-    const double end = engine_->gameTime() + seconds;
+    double passed = 0;
     do {
         engine_->RunFrame();
-    } while (engine_->gameTime() + 1e-9 < end);
+        passed += engine_->frameTimeHeld() ? engine_->realDeltaTime() : engine_->deltaTime();
+    } while (passed + 1e-9 < seconds);
 }
 
 void Harness::RunUntil(double t) {

@@ -34,7 +34,8 @@ public:
 
     /// Runs n frames.
     void Step(int frames = 1);
-    /// Runs frames until `seconds` more of game time have passed (at least one frame).
+    /// Runs frames until `seconds` more of game time have passed (at least one frame); frames
+    /// while game time is held count their real time.
     void RunFor(double seconds);
     /// Runs frames until game time reaches `time`.
     void RunUntil(double time);

@@ -1,5 +1,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/Timer.h"
 #include "engine/tween/Tweens.h"
 #include "support/Harness.h"
 
@@ -93,4 +94,61 @@ TEST(Time, WhileUnseenNoTimePassesAndTheFirstFrameBackTakesNoneOfTheTimeAway) {
     EXPECT_NEAR(h.time() - game, 0.1, 1e-6) << "ten minutes away are no frame's time";
     EXPECT_NEAR(h.engine().unscaledTime() - real, 0.1, 1e-9);
     EXPECT_FALSE(waited) << "a one-second real-time wait is not over after 0.6 s seen";
+}
+
+namespace {
+struct Ticker : Component {
+    int fixedSteps = 0, updates = 0;
+    void FixedUpdate() override { ++fixedSteps; }
+    void Update() override { ++updates; }
+};
+} // namespace
+
+TEST(Time, HeldGameTimeStopsGameClocksAndLetsRealOnesRun) {
+    Harness h;
+    Ticker* host = GameObject::Create("host")->AddComponent<Ticker>();
+    h.Step(); // starts the host
+    bool gameWait = false, realWait = false, gameTimer = false, realTimer = false;
+    host->StartRoutine(SetAfter(gameWait, WaitSeconds(0.5)));
+    host->StartRoutine(SetAfter(realWait, WaitRealSeconds(0.5)));
+    Timer::Start(
+        *host, 0.5f, [&] { gameTimer = true; }, false);
+    Timer::Start(*host, 0.5f, [&] { realTimer = true; });
+    float game = 0, real = 0;
+    Tweens::Float(0, 1, 1.f, [&](float v) { game = v; }).SetEase(Ease::Linear);
+    Tweens::Float(0, 1, 1.f, [&](float v) { real = v; }).SetEase(Ease::Linear).SetUpdate(true);
+    h.Step(6); // 0.1 s
+    const double gameTime = Time::GameTime();
+    const float gameAt = game;
+    const int fixedSteps = host->fixedSteps, updates = host->updates;
+
+    h.engine().HoldGameTime("pause", true);
+    h.engine().HoldGameTime("unseen", true);
+    h.engine().HoldGameTime("pause", true); // still one hold under that name
+    h.Step(60);
+    EXPECT_TRUE(h.engine().frameTimeHeld());
+    EXPECT_EQ(Time::GameTime(), gameTime);
+    EXPECT_EQ(h.engine().deltaTime(), 0.f);
+    EXPECT_EQ(host->fixedSteps, fixedSteps) << "no physics step while held";
+    EXPECT_EQ(host->updates, updates + 60) << "updates go on";
+    EXPECT_EQ(game, gameAt);
+    EXPECT_FALSE(gameWait);
+    EXPECT_FALSE(gameTimer);
+    EXPECT_TRUE(realWait);
+    EXPECT_TRUE(realTimer);
+    EXPECT_EQ(real, 1.f);
+
+    h.engine().HoldGameTime("pause", false);
+    h.Step();
+    EXPECT_TRUE(h.engine().gameTimeHeld()) << "the other holder still holds it";
+    EXPECT_EQ(Time::GameTime(), gameTime);
+    h.engine().HoldGameTime("unseen", false);
+    h.engine().HoldGameTime("unseen", false); // not held: nothing
+    h.Step(24);                               // 0.4 s more of game time: the waits are due
+    EXPECT_FALSE(h.engine().frameTimeHeld());
+    EXPECT_NEAR(Time::GameTime(), gameTime + 0.4, 1e-6);
+    EXPECT_EQ(host->fixedSteps, fixedSteps + 20) << "the steps take up where they stopped";
+    EXPECT_TRUE(gameWait);
+    EXPECT_TRUE(gameTimer);
+    EXPECT_NEAR(game, 0.5f, 1e-5);
 }
