@@ -234,7 +234,6 @@ void GameFrame(benchmark::State& state, Mode mode) {
 
     double gameSeconds = 0, bareSeconds = 0;
     long long gameSteps = 0, bareSteps = 0, awake = 0, drops = 0;
-    int frame = 0;
     for (auto _ : state) {
         const long long steps0 = world.stepCount();
         const double t0 = ThreadSeconds();
@@ -268,7 +267,6 @@ void GameFrame(benchmark::State& state, Mode mode) {
         gameSteps += steps;
         bareSteps += steps;
         awake += AwakeBodies(Box2D(*g));
-        frame += FRAMES_PER_SECOND;
         state.SetIterationTime(game);
     }
     if (gameSteps <= 0 || bareSteps <= 0) return;

@@ -25,8 +25,7 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace engine;
-using Json = nlohmann::json;
+using namespace engine; // engine::Json is nlohmann::json
 
 namespace GameState {
 namespace {

@@ -374,9 +374,10 @@ void AssetBundle::PendingAsset::Run() {
         };
         try {
             asset_ = Resources::Decode(type_, src);
-        } catch (const std::exception& e) {
+        } catch (const std::exception& error) {
             asset_ = nullptr;
-            Log::Exception("asset bundle \"" + bundleName_ + "\": decoding \"" + src.file + "\" failed: " + e.what());
+            Log::Exception("asset bundle \"" + bundleName_ + "\": decoding \"" + src.file +
+                           "\" failed: " + error.what());
         }
         if (!asset_) Log::Error("asset bundle \"" + bundleName_ + "\": \"" + src.file + "\" did not load");
         lines_ = hold.Take();

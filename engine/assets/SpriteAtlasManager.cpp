@@ -68,7 +68,7 @@ bool SpriteAtlasManager::RequestAtlas(const std::string& atlasName, const AtlasC
             if (!atlas && pending->outstanding > 0) return;
             pending->done = true;
             if (atlas)
-                if (auto s = state.lock()) s->bound[pending->name] = atlas;
+                if (auto live = state.lock()) live->bound[pending->name] = atlas;
             if (pending->callback) pending->callback(std::move(atlas));
         });
     }

@@ -297,15 +297,15 @@ struct AudioClip::Stream {
 
 bool AudioClip::Stream::DecodeWav(size_t o0, size_t o1, int channels, std::vector<int16_t>& out, std::string& why) {
     const Layout& l = layout;
-    const auto [first, last] = SourceSpan(o0, o1, l.inFrames, l.fmt.rate);
-    bytes.resize((last - first + 1) * l.fmt.blockAlign);
+    const auto [firstRead, lastRead] = SourceSpan(o0, o1, l.inFrames, l.fmt.rate);
+    bytes.resize((lastRead - firstRead + 1) * l.fmt.blockAlign);
     File f(std::fopen(file.c_str(), "rb"));
-    if (!f || !ReadFileAt(f.get(), l.dataOffset + first * l.fmt.blockAlign, bytes.size(), bytes.data())) {
+    if (!f || !ReadFileAt(f.get(), l.dataOffset + firstRead * l.fmt.blockAlign, bytes.size(), bytes.data())) {
         why = f ? "its file was cut short" : "its file is gone";
         return false;
     }
     out.resize((o1 - o0) * channels);
-    ConvertFrom(bytes.data(), first, l, o0, o1, out.data());
+    ConvertFrom(bytes.data(), firstRead, l, o0, o1, out.data());
     return true;
 }
 

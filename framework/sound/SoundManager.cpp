@@ -52,8 +52,9 @@ Audio* SoundManager::FindByClip(AudioMap& map, const std::shared_ptr<engine::Aud
     return nullptr;
 }
 
-int SoundManager::Start(Audio::AudioType type, std::shared_ptr<engine::AudioClip> clip, bool loop, bool persist,
-                        float volume, float fadeIn, float fadeOut, float atTime, std::optional<engine::Vec3> position) {
+int SoundManager::StartAudio(Audio::AudioType type, std::shared_ptr<engine::AudioClip> clip, bool loop, bool persist,
+                             float volume, float fadeIn, float fadeOut, float atTime,
+                             std::optional<engine::Vec3> position) {
     Instance(); // the sources live on the manager's object
     if (!clip) engine::Log::Error("sound manager: played an audio without a clip");
     auto audio = std::make_unique<Audio>(type, std::move(clip), loop, persist, volume, fadeIn, fadeOut, position);
@@ -74,21 +75,21 @@ int SoundManager::PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volum
     if (IgnoreDuplicateMusic && clip)
         if (Audio* dup = FindByClip(S().music, clip)) return dup->AudioID();
     StopAllMusic();
-    return Start(Audio::AudioType::Music, std::move(clip), loop, persist, volume, fadeInSeconds, fadeOutSeconds, atTime,
-                 std::nullopt);
+    return StartAudio(Audio::AudioType::Music, std::move(clip), loop, persist, volume, fadeInSeconds, fadeOutSeconds,
+                      atTime, std::nullopt);
 }
 
 int SoundManager::PlaySound(std::shared_ptr<engine::AudioClip> clip, float volume, bool loop,
                             std::optional<engine::Vec3> position, bool ignoreDuplicate) {
     if ((ignoreDuplicate || IgnoreDuplicateSounds) && clip)
         if (Audio* dup = FindByClip(S().sounds, clip)) return dup->AudioID();
-    return Start(Audio::AudioType::Sound, std::move(clip), loop, false, volume, 0, 0, 0, position);
+    return StartAudio(Audio::AudioType::Sound, std::move(clip), loop, false, volume, 0, 0, 0, position);
 }
 
 int SoundManager::PlayUISound(std::shared_ptr<engine::AudioClip> clip, float volume) {
     if (IgnoreDuplicateUISounds && clip)
         if (Audio* dup = FindByClip(S().uiSounds, clip)) return dup->AudioID();
-    return Start(Audio::AudioType::UISound, std::move(clip), false, false, volume, 0, 0, 0, std::nullopt);
+    return StartAudio(Audio::AudioType::UISound, std::move(clip), false, false, volume, 0, 0, 0, std::nullopt);
 }
 
 Audio* SoundManager::GetAudio(int id) {

@@ -84,8 +84,9 @@ private:
     static AudioMap& Map(Audio::AudioType type);
     static Audio* Find(AudioMap& map, int id);
     static Audio* FindByClip(AudioMap& map, const std::shared_ptr<engine::AudioClip>& clip);
-    static int Start(Audio::AudioType type, std::shared_ptr<engine::AudioClip> clip, bool loop, bool persist,
-                     float volume, float fadeIn, float fadeOut, float atTime, std::optional<engine::Vec3> position);
+    static int StartAudio(Audio::AudioType type, std::shared_ptr<engine::AudioClip> clip, bool loop, bool persist,
+                          float volume, float fadeIn, float fadeOut, float atTime,
+                          std::optional<engine::Vec3> position);
     static void ApplyVolumes();
 
     /// The audios and volumes of the running engine.

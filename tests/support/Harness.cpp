@@ -4,7 +4,7 @@
 
 namespace facefall::test {
 
-Harness::Harness(HarnessOptions o) : frameDelta_(o.frameDelta) {
+Harness::Harness(HarnessOptions o) {
     engine::EngineConfig c;
     auto clock = std::make_unique<engine::ManualClock>();
     clock_ = clock.get();

@@ -56,7 +56,6 @@ public:
 private:
     engine::ManualClock* clock_ = nullptr; // owned by the engine
     std::unique_ptr<engine::Engine> engine_;
-    double frameDelta_;
 };
 
 } // namespace facefall::test

@@ -8,8 +8,8 @@ using engine::SvgSize;
 TEST(SvgCheck, WholeDocumentsWithASizePass) {
     const char* good[] = {
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 36 36"><path d="M1 1h2"/></svg>)",
-        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY e \"x\">]>\n<!-- face -->\n"
-        "<svg width='36px' height=\"36\"><g><circle r=\"3\" /><svg viewBox=\"0 0 5 5\"/></g></svg>\n",
+        ("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY e \"x\">]>\n<!-- face -->\n"
+         "<svg width='36px' height=\"36\"><g><circle r=\"3\" /><svg viewBox=\"0 0 5 5\"/></g></svg>\n"),
         R"(<svg viewBox="0,0,10,5"><text>a &lt; b</text></svg>)",
     };
     for (const char* text : good) {
