@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(error.rfind("line ", 0) == 0);
         return 0;
     }
+    Check(std::count_if(commands.begin(), commands.end(), [](const ScriptCommand& c) { return c.name == "spawn"; }) <=
+          MAX_SCRIPT_SPAWNS);
     for (size_t k = 0; k < commands.size(); ++k) {
         const ScriptCommand& c = commands[k];
         for (double v : c.numbers) Check(std::isfinite(v));
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c.name == "spawn") Check(c.numbers.at(0) >= 1 && c.numbers[0] <= PlayRules::MAX_EMOJI_INDEX);
         if (c.name == "press" || c.name == "release") Check(KeyFromName(c.text.at(0)).has_value());
         if (c.name == "seed") Check(k == 0 && ScriptSeed(commands).has_value());
+        if (c.name == "resolution") Check(k <= 1 && ScriptResolution(commands).has_value());
         if (c.name == "click" || c.name == "state" || c.name == "screenshot") Check(!c.text.at(0).empty());
     }
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // The player's display and vibration options, kept in options.json beside the save file (save.json holds
 // only its five records). An engine module: read from the save folder when first asked for,
-// and written back whenever an option changes. A file that cannot be read is set aside with
-// one error line and the defaults apply, as with the save file.
+// and written back whenever an option changes. A file that cannot be read is handled as the
+// save file is (engine/data/SaveFile.h): set aside, or left alone with saving off, and the
+// defaults apply.
 //
 //   engine.GetModule<PlayerOptions>().SetNextPreview(false); // --no-preview
 

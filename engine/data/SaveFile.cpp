@@ -64,9 +64,11 @@ public:
         return Put(static_cast<int32_t>(v));
     }
     bool number_float(number_float_t v, const string_t& text) override {
-        // A whole number written with a fraction or an exponent (1234.0, 1.234e3) is that
-        // integer, read exactly here rather than through a float.
-        if (v == std::floor(v) && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        // A whole number written with a fraction or an exponent (1234.0, 1.234e3) stays a float
+        // (Load<int> takes it as that integer) where a float holds it exactly; one it would
+        // round (16777217.0) is kept as the integer, so that no digit is lost.
+        if (v == std::floor(v) && v >= std::numeric_limits<int32_t>::min() &&
+            v <= std::numeric_limits<int32_t>::max() && static_cast<double>(static_cast<float>(v)) != v)
             return Put(static_cast<int32_t>(v));
         // Beyond a float's range the conversion itself would be undefined.
         if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) return Skip({text, v});
@@ -426,7 +428,10 @@ void SaveFile::LockFolder() {
         // A file system without locks leaves the folder unguarded rather than unusable.
         if (!taken) return;
         noSave_ = "the folder " + directory_ + " is in use by another running Facefall";
-        Log::Error("save file: " + noSave_ + "; this run reads the saved values but will not save");
+        // Said once for the folder, however many of this run's files live in it.
+        static std::set<std::string> said;
+        if (said.insert(directory_).second)
+            Log::Error("save file: " + noSave_ + "; this run reads the saved values but will not save");
         return;
     }
     lock_ = std::make_shared<FolderLock>(fd);

@@ -118,7 +118,8 @@ public:
         /// Each key whose string could not be read (none: the key itself), and why.
         std::vector<std::pair<std::optional<std::string>, std::string>> unreadable;
     };
-    /// Parses the text of a save file. An integral number is an int when 32 bits hold it.
+    /// Parses the text of a save file. An integral number is an int when 32 bits hold it
+    /// (written with a fraction or an exponent, only where a float would round it).
     /// Keys whose values are not int, bool, float or string (null, arrays, objects, integers
     /// beyond 32 bits, numbers beyond a float such as 1e309 or a 400-digit integer, strings
     /// that cannot be read) are left out of the store, the other keys kept. Nullopt, with the

@@ -384,6 +384,9 @@ TEST(SaveFile, ASecondGameOnALockedFolderReadsButNeverWrites) {
     EXPECT_FALSE(second.CanSave());
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once at start";
     EXPECT_NE(log.entries.at(0).message.find("in use by another running Facefall"), std::string::npos);
+    SaveFile options(dir.str(), "options.json");
+    EXPECT_FALSE(options.CanSave());
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "said once for the folder, not once for each file in it";
     EXPECT_EQ(second.Load<int>("USER_BEST_SCORE", 0), 120);
     second.Save<int>("USER_BEST_SCORE", 7);
     EXPECT_FALSE(second.Flush());
