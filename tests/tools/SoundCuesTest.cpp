@@ -32,7 +32,7 @@ struct Expected {
 
 std::vector<Expected> AllCues() {
     std::vector<Expected> cues = {
-        {"background_music", 2, 30.0, 90.0},
+        {"background_music", 1, 120.0, 200.0},
         {"button_tap", 1, 0.04, 0.3},
         {"merge", 1, 0.15, 0.8},
         {"merge_watermelon", 1, 1.0, 3.5},
@@ -100,19 +100,44 @@ TEST(SoundCues, CuesShareOneLoudnessAndTheMusicSitsBelowThem) {
     EXPECT_LT(Loudness(clips.at("background_music")), quietest * 0.7);
 }
 
-TEST(SoundCues, MusicLoopJoinsWithoutAStep) {
+TEST(SoundCues, MusicLoopJoinsWithoutAClick) {
     std::string error;
     const auto music = ReadPcm16(MUSIC_WAV, error);
     ASSERT_TRUE(music) << error;
-    // The jump from the last frame to the first must be no bigger than the largest jump
-    // between neighbouring frames inside the loop.
+    ASSERT_EQ(music->channels, 1);
+    // A click is a kink in the wave: a second difference far beyond what the tune's own notes
+    // make. Across the loop point (the last samples, then the first again) it must be no
+    // sharper than the sharpest 0.1 % of the tune's samples.
     const auto& s = music->samples;
     const size_t n = s.size();
-    for (int ch = 0; ch < 2; ++ch) {
-        int largestStep = 0;
-        for (size_t i = size_t(ch) + 2; i < n; i += 2) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 2]));
-        EXPECT_LE(std::abs(s[size_t(ch)] - s[n - 2 + size_t(ch)]), largestStep) << "channel " << ch;
-        EXPECT_GT(std::abs(s[n - 2 + size_t(ch)]), 0) << "a loop that fades to silence at its seam would dip audibly";
+    auto kink = [&](size_t i) { return std::abs(int(s[(i + 1) % n]) - 2 * int(s[i % n]) + int(s[(i + n - 1) % n])); };
+    std::vector<int> kinks;
+    for (size_t i = 1; i + 1 < n; ++i) kinks.push_back(kink(i));
+    std::nth_element(kinks.begin(), kinks.begin() + kinks.size() * 999 / 1000, kinks.end());
+    const int sharp = kinks[kinks.size() * 999 / 1000];
+    for (size_t i = n - 64; i < n + 64; ++i) EXPECT_LE(kink(i), sharp) << "at " << int(i) - int(n) << " from the seam";
+    EXPECT_GT(std::abs(s[n - 1]) + std::abs(s[0]), 0) << "a loop that fades to silence at its seam would dip audibly";
+}
+
+TEST(SoundCues, TheMusicRepeatsOnlyAfterItsWholeLength) {
+    std::string error;
+    const auto music = ReadPcm16(MUSIC_WAV, error);
+    ASSERT_TRUE(music) << error;
+    EXPECT_GE(music->Seconds(), 120.0) << "two minutes or more";
+    // Sections and variations: the tune shifted by any number of beats shorter than itself
+    // (90 beats a minute) differs from itself by at least half its own loudness.
+    const auto& s = music->samples;
+    const size_t n = s.size(), step = 7; // every 7th sample is enough to compare
+    const size_t beat = size_t(music->sampleRate) * 2 / 3;
+    double loud = 0;
+    for (size_t i = 0; i < n; i += step) loud += double(s[i]) * s[i];
+    for (size_t shift = beat; shift + beat / 2 < n; shift += beat) {
+        double diff = 0;
+        for (size_t i = 0; i < n; i += step) {
+            const double d = double(s[i]) - s[(i + shift) % n];
+            diff += d * d;
+        }
+        ASSERT_GT(std::sqrt(diff / loud), 0.5) << "the tune repeats after " << shift / beat << " beats";
     }
 }
 

@@ -8,7 +8,7 @@ namespace synth {
 
 struct Clip {
     std::string name;           // file name without extension, e.g. "Combo_3"
-    int channels = 1;           // 1 for cues, 2 for the music
+    int channels = 1;           // 1: every clip, the music too, is mono
     std::vector<float> samples; // interleaved, 44100 Hz, levelled
 };
 

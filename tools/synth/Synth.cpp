@@ -1,6 +1,7 @@
 #include "Synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -134,6 +135,25 @@ void Level(std::vector<float>& samples, float rms, float maxPeak) {
     const float current = static_cast<float>(std::sqrt(loudest));
     const float k = std::min(rms / current, maxPeak / peak);
     for (float& s : samples) s *= k;
+}
+
+void Pluck(Buffer& b, float freq, float start, float decay, float gain, bool wrap) {
+    b.Add({.freq = freq, .gain = gain, .env = {.attack = 0.006f, .decay = decay, .release = 0.05f}}, start, wrap);
+    b.Add({.freq = freq * 2.0f,
+           .wave = Wave::Sine,
+           .gain = gain * 0.25f,
+           .env = {.attack = 0.006f, .decay = decay * 0.5f, .release = 0.03f}},
+          start, wrap);
+}
+
+void Bell(Buffer& b, float freq, float start, float decay, float gain, bool wrap) {
+    const std::array<std::array<float, 3>, 4> partials = {
+        {{1.0f, 1.0f, 1.0f}, {2.0f, 0.45f, 0.7f}, {2.76f, 0.3f, 0.5f}, {5.4f, 0.12f, 0.3f}}};
+    for (const auto& p : partials)
+        b.Add({.freq = freq * p[0],
+               .gain = gain * p[1],
+               .env = {.attack = 0.006f, .decay = decay * p[2], .release = 0.05f}},
+              start, wrap);
 }
 
 float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }

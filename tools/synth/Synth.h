@@ -62,6 +62,13 @@ public:
 /// pass `maxPeak`.
 void Level(std::vector<float>& samples, float rms, float maxPeak);
 
+// Voices shared by the cues and the music. With `wrap` the note's tail past the buffer's end
+// sounds at its start (seamless loops).
+/// A plucked note with a soft octave above: taps, combo steps, the music's melody.
+void Pluck(Buffer& b, float freq, float start, float decay, float gain, bool wrap = false);
+/// A bell: inharmonic partials with long, staggered decays.
+void Bell(Buffer& b, float freq, float start, float decay, float gain, bool wrap = false);
+
 /// Equal-tempered frequency of a MIDI note number (69 = A4 = 440 Hz).
 float Midi(float note);
 
