@@ -24,11 +24,28 @@ struct Loader {
     AssetBytes bytes = AssetBytes::Read;
 };
 
+struct StandInKind {
+    std::type_index type;
+    std::function<std::shared_ptr<void>(const std::string&)> make;
+    std::function<void(void*, std::shared_ptr<void>)> fill;
+};
+
+/// A stand-in handed out for a file on its way.
+struct StandIn {
+    std::type_index type;
+    std::string path;
+    std::string file;
+    std::shared_ptr<void> asset;
+};
+
 struct Store {
     std::recursive_mutex mutex;
     std::string root;
     bool rootSet = false;
     std::vector<Loader> loaders;
+    std::vector<StandInKind> standInKinds;
+    std::set<std::string> expected; // files on their way, relative to the root
+    std::vector<StandIn> standIns;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::vector<std::shared_ptr<void>> kept;
     uint64_t generation = 0; // moves on when the root or the whole cache changes (preloads check it)
@@ -278,6 +295,32 @@ std::optional<AssetSource> SourceFor(const std::string& root, const std::string&
 }
 } // namespace
 
+namespace {
+/// The expected file a load of this path and type waits for, in the loader's order; "" when none.
+std::string ExpectedFileLocked(Store& s, const std::string& path, std::type_index type) {
+    for (auto& l : s.loaders) {
+        if (l.type != type) continue;
+        for (auto& ext : l.extensions)
+            if (s.expected.count(path + ext)) return path + ext;
+    }
+    return {};
+}
+
+/// A new stand-in, cached, for a path whose file is on its way; nullptr when the file is not
+/// expected or the type has none.
+std::shared_ptr<void> StandInLocked(Store& s, const std::string& path, std::type_index type) {
+    const std::string file = ExpectedFileLocked(s, path, type);
+    if (file.empty()) return nullptr;
+    auto kind = std::find_if(s.standInKinds.begin(), s.standInKinds.end(), [&](auto& k) { return k.type == type; });
+    if (kind == s.standInKinds.end()) return nullptr;
+    std::shared_ptr<void> asset = kind->make(path);
+    if (!asset) return nullptr;
+    s.cache[{type, path}] = asset;
+    s.standIns.push_back({type, path, file, asset});
+    return asset;
+}
+} // namespace
+
 std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_index type) {
     Store& s = TheStore();
     std::unique_lock lock(s.mutex);
@@ -289,6 +332,10 @@ std::shared_ptr<void> Resources::LoadUntyped(std::string_view path, std::type_in
     if (auto it = s.cache.find({type, p}); it != s.cache.end()) return it->second;
     const std::string root = RootLocked(s);
     std::string file = FileOf(p, type);
+    if (file.empty() && !s.expected.empty()) {
+        if (std::shared_ptr<void> standIn = StandInLocked(s, p, type)) return standIn;
+        if (!ExpectedFileLocked(s, p, type).empty()) return nullptr; // on its way: not a miss
+    }
     if (file.empty()) {
         bool anyLoader = std::any_of(s.loaders.begin(), s.loaders.end(), [&](auto& l) { return l.type == type; });
         // A missing asset is the caller's to report (most say nothing); the store only notes it.
@@ -415,6 +462,8 @@ void Resources::ClearCache() {
     ++s.generation;
     s.cache.clear();
     s.kept.clear();
+    s.expected.clear();
+    s.standIns.clear();
 }
 
 void Resources::KeepUntilUnused(std::shared_ptr<void> asset) {
@@ -428,6 +477,49 @@ size_t Resources::CachedCount() {
     Store& s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.cache.size() + s.kept.size();
+}
+
+void Resources::ExpectFiles(std::vector<std::string> files) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    for (std::string& f : files)
+        if (IsSafePath(f) && !f.empty()) s.expected.insert(std::move(f));
+}
+
+bool Resources::Expected(std::string_view file) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    return s.expected.count(std::string(file)) > 0;
+}
+
+size_t Resources::FilesArrived(const std::vector<std::string>& files) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    for (const std::string& f : files) s.expected.erase(f);
+    std::vector<StandIn> arrived;
+    std::erase_if(s.standIns, [&](StandIn& in) {
+        if (std::find(files.begin(), files.end(), in.file) == files.end()) return false;
+        arrived.push_back(std::move(in));
+        return true;
+    });
+    for (StandIn& in : arrived) {
+        auto kind =
+            std::find_if(s.standInKinds.begin(), s.standInKinds.end(), [&](auto& k) { return k.type == in.type; });
+        s.cache.erase({in.type, in.path});
+        std::shared_ptr<void> loaded = LoadUntyped(in.path, in.type);
+        kind->fill(in.asset.get(), std::move(loaded));
+        // Everyone holds the stand-in: it stays the asset of its path.
+        s.cache[{in.type, in.path}] = std::move(in.asset);
+    }
+    return arrived.size();
+}
+
+void Resources::RegisterStandInUntyped(std::type_index type,
+                                       std::function<std::shared_ptr<void>(const std::string&)> make,
+                                       std::function<void(void*, std::shared_ptr<void>)> fill) {
+    Store& s = TheStore();
+    std::lock_guard lock(s.mutex);
+    s.standInKinds.push_back({type, std::move(make), std::move(fill)});
 }
 
 void Resources::RegisterUntyped(std::type_index type, std::vector<std::string> extensions,

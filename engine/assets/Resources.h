@@ -109,7 +109,7 @@ public:
     /// Keeps an asset that is not in the cache (one loaded from an unloaded bundle) alive
     /// until UnloadUnused finds nobody else holds it.
     static void KeepUntilUnused(std::shared_ptr<void> asset);
-    /// Drops the whole cache (tests).
+    /// Drops the whole cache, and forgets the files on their way (tests).
     static void ClearCache();
     /// Number of assets the store holds, cached or kept (tests).
     static size_t CachedCount();
@@ -129,6 +129,36 @@ public:
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> load,
                                 AssetBytes bytes = AssetBytes::Read);
+    /// Files (relative to the root, with extension) that are not in the asset folder yet but on
+    /// their way: the browser fetches its sounds after the first frame. A Load whose file is one
+    /// of them gets the type's stand-in (RegisterStandIn), the same one until the file arrives,
+    /// and logs nothing; a type without a stand-in gets nullptr. Preloads skip them.
+    static void ExpectFiles(std::vector<std::string> files);
+    /// Those files are in the folder now: each stand-in handed out for one is filled in from
+    /// it (a file that fails to load leaves the stand-in filled with nothing) and stays the
+    /// cached asset. Call it between frames, on the thread that uses the assets. Returns how
+    /// many stand-ins were filled.
+    static size_t FilesArrived(const std::vector<std::string>& files);
+    /// Whether `file` (relative to the root) was expected and has not arrived.
+    static bool Expected(std::string_view file);
+
+    /// How type T stands in for an asset whose file is on its way: `make` gives the stand-in
+    /// for a resources path, `fill` gives it what the file held once it arrived (nullptr when
+    /// that failed to load).
+    template <class T>
+    static void RegisterStandIn(std::function<std::shared_ptr<T>(const std::string& path)> make,
+                                std::function<void(T& standIn, std::shared_ptr<T> arrived)> fill) {
+        RegisterStandInUntyped(
+            typeid(T),
+            [make = std::move(make)](const std::string& path) -> std::shared_ptr<void> { return make(path); },
+            [fill = std::move(fill)](void* standIn, std::shared_ptr<void> arrived) {
+                fill(*static_cast<T*>(standIn), std::static_pointer_cast<T>(std::move(arrived)));
+            });
+    }
+    static void RegisterStandInUntyped(std::type_index type,
+                                       std::function<std::shared_ptr<void>(const std::string&)> make,
+                                       std::function<void(void*, std::shared_ptr<void>)> fill);
+
     /// Every registered (type, extension) pair, for tools that walk the asset folder.
     struct LoaderInfo {
         std::type_index type;

@@ -266,6 +266,17 @@ const bool registered = [] {
             return clip;
         },
         AssetBytes::OnDisk);
+    Resources::RegisterStandIn<AudioClip>(
+        [](const std::string& path) {
+            const size_t slash = path.find_last_of('/');
+            return AudioClip::StandIn(slash == std::string::npos ? path : path.substr(slash + 1));
+        },
+        [](AudioClip& standIn, std::shared_ptr<AudioClip> arrived) {
+            if (arrived)
+                standIn = std::move(*arrived);
+            else
+                standIn = AudioClip(); // no sound, and no longer pending
+        });
     return true;
 }();
 
@@ -325,6 +336,14 @@ bool AudioClip::Stream::DecodeOgg(size_t o0, size_t o1, int channels, std::vecto
 
 AudioClip::AudioClip() = default;
 AudioClip::~AudioClip() = default;
+AudioClip& AudioClip::operator=(AudioClip&& other) noexcept = default;
+
+std::shared_ptr<AudioClip> AudioClip::StandIn(std::string name) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name_ = std::move(name);
+    clip->pending_ = true;
+    return clip;
+}
 
 bool AudioClip::Failed() const { return stream_ && stream_->failed; }
 

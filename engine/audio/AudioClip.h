@@ -69,8 +69,14 @@ public:
     /// Chunk buffers a streamed clip keeps: the one playing and the next across a seam.
     static constexpr size_t STREAM_CHUNKS = 2;
 
+    /// The stand-in for a clip whose file is still on its way (Resources::ExpectFiles):
+    /// Pending, with no frames, until the resources store fills it in with the file's clip.
+    static std::shared_ptr<AudioClip> StandIn(std::string name);
+
     AudioClip();
     ~AudioClip();
+    /// Takes the other clip's sound (a stand-in filled in as its file arrives).
+    AudioClip& operator=(AudioClip&& other) noexcept;
 
     const std::string& Name() const { return name_; }
     int channels() const { return channels_; }
@@ -92,6 +98,9 @@ public:
     }
     /// The stored samples, interleaved (SAMPLE_SCALE is 1.0); empty for a streamed clip.
     const std::vector<int16_t>& samples() const { return samples_; }
+    /// A stand-in whose file has not arrived: a source that loops it waits for the sound, one
+    /// that would play it once is not heard.
+    bool Pending() const { return pending_; }
     /// Read from its file as it plays.
     bool Streamed() const { return stream_ != nullptr; }
     /// A streamed clip whose file could no longer be read: it plays no more.
@@ -107,6 +116,7 @@ private:
     size_t frames_ = 0;
     std::vector<int16_t> samples_;
     std::unique_ptr<Stream> stream_;
+    bool pending_ = false;
 };
 
 } // namespace engine

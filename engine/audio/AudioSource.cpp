@@ -16,7 +16,7 @@ AudioSource::AudioSource() {
 AudioSource::~AudioSource() = default;
 
 void AudioSource::Play() {
-    if (!clip) {
+    if (!clip || (clip->Pending() && !loop)) { // a cue that cannot be heard now is not heard late
         Stop();
         return;
     }

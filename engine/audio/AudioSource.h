@@ -59,7 +59,8 @@ public:
     float minDistance = 1;
     float maxDistance = 500;
 
-    /// Starts the clip from the beginning (or from `time` if set since the last stop).
+    /// Starts the clip from the beginning (or from `time` if set since the last stop). A clip
+    /// still on its way (AudioClip::Pending) is waited for when looping, else not played.
     void Play();
     /// Holds the position; UnPause goes on from there. Play after Pause restarts.
     void Pause();
