@@ -23,6 +23,17 @@ inline constexpr int NOTCHED_PHONE_HEIGHT = 2436;
 inline constexpr float NOTCHED_PHONE_TOP_BAND_PIXELS = 132;
 inline constexpr float NOTCHED_PHONE_BOTTOM_BAND_PIXELS = 102;
 
+/// How far in from each edge of a window a notch, rounded corners or a home indicator reach,
+/// in window points (CSS pixels in a browser: the page's safe-area insets).
+struct WindowInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+};
+
+/// The safe area, in framebuffer pixels with the origin bottom-left, of a width × height
+/// framebuffer shown fitted and centred in a windowW × windowH window whose edges `insets`
+/// cover: what of an inset the letterbox band beside the picture does not already take.
+Rect SafeAreaInWindow(int width, int height, float windowW, float windowH, WindowInsets insets);
+
 /// The safe area of a device with this framebuffer, in pixels with the origin bottom-left:
 /// (0, 102, 1125, 2202) on the notched phone, the whole framebuffer otherwise.
 Rect DeviceSafeArea(int width, int height);
@@ -41,7 +52,9 @@ FramebufferSize FramebufferForWindow(int windowW, int windowH);
 /// Screen facts of a headless run: the framebuffer, HEADLESS_DPI and DeviceSafeArea.
 ScreenInfo HeadlessScreen(int width, int height);
 /// Screen facts of a window: as headless, with the DPI SDL reports for the window's display
-/// (HEADLESS_DPI and one information line when SDL cannot tell, as under Xvfb).
+/// (HEADLESS_DPI and one information line when SDL cannot tell, as under Xvfb). In a browser
+/// the safe area also keeps clear of the page's safe-area insets (web/screen.js) as the
+/// window shows the framebuffer now; ask again when the window changes shape.
 ScreenInfo WindowScreen(SDL_Window* window, int width, int height);
 
 } // namespace engine
