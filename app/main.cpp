@@ -230,10 +230,10 @@ int RunWindow(AppOptions o) {
     rendering.SetRenderer(&window->renderer(), true);
     e.GetModule<engine::Haptics>().SetDevice(engine::PlatformHapticsDevice()); // headless runs have none
     if (!BuildStartScene(e, o)) return 1;
-#ifdef __EMSCRIPTEN__
-    RunBrowserFrames(e, *window);
-#endif
     const auto bot = MakeBot(o);
+#ifdef __EMSCRIPTEN__
+    RunBrowserFrames(e, *window, bot.get());
+#endif
     FrameTimes times;
     FirstFrameNote note{e};
     long long frame = 0;

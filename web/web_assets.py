@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Makes the web build's asset folder from a built (native) one.
+"""Makes the web build's asset folders from a built (native) one.
 
-    web_assets.py SRC DST TEXT_ROOT...
+    web_assets.py SRC DST LATE_DATA LATE_INDEX TEXT_ROOT...
 
-Copies SRC to DST, except that every font is cut down to the glyphs the game can show:
+Copies SRC to DST, the folder packed into the data the page loads before the game starts,
+except for the files of the LATE folders (the sounds: nothing on the first screen plays
+one), which go into LATE_DATA, one package the page fetches after the first frame.
+LATE_INDEX, packed with DST, lists them: {"package": name, "size": bytes, "files": [{"path",
+"offset", "size"}]}, paths relative to the asset folder. Every font is cut down to the
+glyphs the game can show:
 printable ASCII and every other character of the text files under SRC and the TEXT_ROOTs
 (translations, templates, tables and the code's own strings). A CJK font of 20 MB becomes a
 few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset.
@@ -11,6 +16,7 @@ The PNGs the asset build drew from SVG pictures stay behind: they would add a me
 the download, while the page draws the SVGs they came from in a few tens of milliseconds.
 """
 
+import json
 import os
 import shutil
 import subprocess
@@ -20,6 +26,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from fontsubset import characters  # noqa: E402 (the asset build's own choice of characters)
 
 FONT_EXTENSIONS = (".ttf", ".otf", ".ttc")
+# Folders of the asset folder that arrive after the first frame.
+LATE_FOLDERS = ("Sounds",)
 
 
 def left_behind(folder, names):
@@ -34,14 +42,39 @@ def left_behind(folder, names):
     return out
 
 
+def pack_late(folder, data_file, index_file):
+    """Moves the LATE_FOLDERS out of `folder` into one package and its index."""
+    files, offset = [], 0
+    with open(data_file + ".tmp", "wb") as out:
+        for late in LATE_FOLDERS:
+            top = os.path.join(folder, late)
+            for dirpath, dirnames, names in os.walk(top):
+                dirnames.sort()
+                for name in sorted(names):
+                    path = os.path.join(dirpath, name)
+                    with open(path, "rb") as f:
+                        body = f.read()
+                    out.write(body)
+                    files.append({"path": os.path.relpath(path, folder).replace(os.sep, "/"),
+                                  "offset": offset, "size": len(body)})
+                    offset += len(body)
+            shutil.rmtree(top, ignore_errors=True)
+    index = {"package": os.path.basename(data_file), "size": offset, "files": files}
+    with open(index_file + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(index, f, indent=1)
+    os.replace(data_file + ".tmp", data_file)
+    os.replace(index_file + ".tmp", index_file)
+
+
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    src, dst, roots = sys.argv[1], sys.argv[2], sys.argv[3:]
+    src, dst, late_data, late_index, roots = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
     text = characters([src] + roots)
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
     shutil.copytree(src, tmp, ignore=left_behind)
+    pack_late(tmp, late_data, late_index)
     chars_file = os.path.join(tmp, ".glyphs.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
         f.write(text)

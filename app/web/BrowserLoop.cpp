@@ -1,6 +1,8 @@
 #include "app/web/BrowserLoop.h"
 
+#include "app/Autoplay.h"
 #include "app/FrameTimes.h"
+#include "app/web/LateAssets.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +21,7 @@ namespace {
 struct BrowserRun {
     engine::Engine* engine = nullptr;
     engine::Window* window = nullptr;
+    AutoplayRun* bot = nullptr;
     bool drawnOnce = false;
     FrameTimes times;
 };
@@ -34,6 +37,13 @@ void Frame(void* arg) {
         return;
     }
     if (run.engine->unseen()) return; // the page is hidden: nothing runs or is drawn
+    if (run.bot) {
+        run.bot->Step(*run.engine);
+        if (run.bot->Done() || run.bot->Stalled(*run.engine)) {
+            run.bot->Finish();
+            run.bot = nullptr; // the player takes over
+        }
+    }
     const double start = emscripten_get_now();
     run.engine->RunFrame();
     run.times.Add(emscripten_get_now() - start);
@@ -55,9 +65,11 @@ engine::FramebufferSize PageFramebuffer() {
     return engine::FramebufferForWindow(int(std::lround(w)), int(std::lround(h)));
 }
 
-void RunBrowserFrames(engine::Engine& engine, engine::Window& window) {
+void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot) {
     gRun.engine = &engine;
     gRun.window = &window;
+    gRun.bot = bot;
+    ExpectLateAssets();
     // Frame rate 0: the browser's animation frames pace the loop. The last argument makes
     // this call leave main() without unwinding its stack.
     emscripten_set_main_loop_arg(Frame, &gRun, 0, 1);
@@ -90,6 +102,10 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times(int restart) {
     text = gRun.times.Json();
     if (restart) gRun.times.Clear();
     return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void facefall_late_assets_arrived() {
+    if (gRun.engine) LateAssetsArrived(*gRun.engine);
 }
 
 } // extern "C"

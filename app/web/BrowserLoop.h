@@ -10,9 +10,13 @@
 //                           pause hooks write what they keep, before the page goes
 //   facefall_frame_times(restart)  the engine's frame times (app/FrameTimes.h); with
 //                           restart nonzero, the next summary starts from this frame
+//   facefall_late_assets_arrived() the files fetched after the first frame are written
+//                           (app/web/LateAssets.h)
 // and Module.onFirstFrame() is called once the first frame is drawn.
 
 #include "engine/platform/DeviceScreen.h"
+
+class AutoplayRun;
 
 namespace engine {
 class Engine;
@@ -24,6 +28,7 @@ class Window;
 /// bands. Without it, the design's 1080 × 1920.
 engine::FramebufferSize PageFramebuffer();
 
-/// Hands the frames of `engine` in `window` to the browser. Does not return: the caller's
-/// stack, which holds both, stays as it is while the page runs.
-[[noreturn]] void RunBrowserFrames(engine::Engine& engine, engine::Window& window);
+/// Hands the frames of `engine` in `window` to the browser, with the bot (when not null)
+/// acting before each frame until its games are played. Does not return: the caller's stack,
+/// which holds all three, stays as it is while the page runs.
+[[noreturn]] void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot);

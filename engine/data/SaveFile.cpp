@@ -799,8 +799,13 @@ bool SaveFile::Flush() {
     lastFailure_.clear();
 #ifdef __EMSCRIPTEN__
     // In a browser the files live in memory; the page's storage (IndexedDB, mounted by the
-    // web page) gets them when the file system is synced, which finishes later.
+    // web page) gets them when the file system is synced, which finishes later. The page's
+    // own sync (web/save-folder.js) hands the change to the storage before this returns.
     EM_ASM({
+        if (Module.facefallPersist) {
+            Module.facefallPersist();
+            return;
+        }
         FS.syncfs(
             false, function(err) {
                 if (!err) return;

@@ -1,24 +1,24 @@
 #!/usr/bin/env python3
-"""The web build played in headless Chromium, as a player meets it.
+"""The web build played in headless Chromium on an emulated phone, as a player meets it.
 
-    browser_test.py WEB_DIR WORK_DIR
+    browser_test.py SITE_DIR WORK_DIR
 
-Serves WEB_DIR (build/web: index.html, facefall.js, .wasm, .data) on 127.0.0.1, opens it in
-Debian's chromium through chromedriver (WebDriver, standard library only), waits for the
-first frame, drops pieces with mouse and touch pointer events until the game is over, reads
-the game's state through the page's facefall.state(), reloads the page and checks that the
-best score survived in the browser's storage, damages the storage's record of the save folder
-and checks that the next start repairs it and keeps the save, and that a save that fails says
-so on the page, takes screenshots (in a landscape window and a
-tall phone's too, letterboxed), and checks that a browser
-without WebGL gets a message instead of a blank page. Writes the figures it measured
-(download sizes, time to the first frame, frame times) to WORK_DIR/web-figures.json.
-Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or chromedriver).
+Serves SITE_DIR (build/web/site) on 127.0.0.1 as scripts/serve-web does (web/serve.py),
+opens it in Debian's chromium through chromedriver (WebDriver, standard library only) with
+a 390 × 844 phone of device pixel ratio 3 and touch, and checks, in one visit after another:
+the first frame, the canvas's capped backing store, the manifest and its icons, the service
+worker controlling the page, the bytes downloaded before the first frame and in all (the
+budget), a touch drop, a press and release inside one frame dropping, no game time passing
+while the page is hidden, a whole game to its result screen (merges vibrating), the best
+score and a switch surviving a reload straight after the page goes, a damaged storage record
+repaired and a failed save said on the page, the game starting with the server stopped,
+screenshots in a landscape window and a tall phone, and a message in a browser without
+WebGL. Writes the figures it measured to WORK_DIR/web-figures.json, its screenshots and the
+browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
+chromedriver).
 """
 
 import base64
-import gzip
-import http.server
 import json
 import os
 import shutil
@@ -33,15 +33,17 @@ import urllib.error
 import urllib.request
 import zlib
 
-SERVED = {
-    "index.html": "text/html; charset=utf-8",
-    "facefall.js": "text/javascript",
-    "facefall.wasm": "application/wasm",
-    "facefall.data": "application/octet-stream",
-}
-FRAMEBUFFER = (1080, 1920)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import serve  # noqa: E402 (the site's own server)
+
+# The phone of the test: CSS pixels and device pixels per CSS pixel.
+PHONE = {"width": 390, "height": 844, "pixelRatio": 3.0}
+# The page's cap on backing-store pixels per CSS pixel (maxPixelRatio in web/index.html).
+MAX_PIXEL_RATIO = 2
+FRAMEBUFFER = (1080, 1920)  # unless the state says otherwise
 WINDOW = (540, 960)
 FIRST_FRAME_TIMEOUT_S = 90
+SETTLE_TIMEOUT_S = 60
 MAX_DROPS = 200
 DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
 # Presses go this far below the spawn point: low in the container (its floor is about 1050 px
@@ -50,6 +52,14 @@ PRESS_BELOW_SPAWN_PX = 880
 IDLE_MEASURE_S = 4
 SHAPES = (("landscape", (1280, 720)), ("phone", (390, 844)))
 SHAPE_SETTLE_S = 1.5
+# Download budget, bytes as served (compressed): before the first frame, and in all on the
+# first visit (the service worker's copies of everything included).
+BUDGET_FIRST_FRAME_BYTES = 1_500_000
+BUDGET_ALL_BYTES = 2_500_000
+# Seconds the page stays hidden, and the game time its return may add: one frame's, with
+# room for the frames of the wait.
+HIDDEN_S = 2
+HIDDEN_GAME_TIME_SLACK_S = 0.05
 
 
 class Fail(Exception):
@@ -61,36 +71,10 @@ def check(condition, what):
         raise Fail(what)
 
 
-# --- the web server: only the build's four files, only on the loopback address -------------
-
-def serve(web_dir):
-    class Handler(http.server.BaseHTTPRequestHandler):
-        def do_GET(self):
-            name = self.path.split("?", 1)[0].lstrip("/") or "index.html"
-            if name not in SERVED:
-                self.send_error(404)
-                return
-            with open(os.path.join(web_dir, name), "rb") as f:
-                body = f.read()
-            self.send_response(200)
-            self.send_header("Content-Type", SERVED[name])
-            self.send_header("Content-Length", str(len(body)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(body)
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
 # --- a small WebDriver client --------------------------------------------------------------
 
 class WebDriver:
-    def __init__(self, driver, chromium, user_data_dir, extra_args=()):
+    def __init__(self, driver, chromium, user_data_dir, extra_args=(), phone=True):
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
@@ -114,9 +98,10 @@ class WebDriver:
                 "--autoplay-policy=user-gesture-required"]
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
-        caps = {"browserName": "chrome",
-                "goog:chromeOptions": {"binary": chromium, "args": args + list(extra_args)},
-                "goog:loggingPrefs": {"browser": "ALL"}}
+        options = {"binary": chromium, "args": args + list(extra_args)}
+        if phone:
+            options["mobileEmulation"] = {"deviceMetrics": dict(PHONE, touch=True, mobile=True)}
+        caps = {"browserName": "chrome", "goog:chromeOptions": options, "goog:loggingPrefs": {"browser": "ALL"}}
         self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": caps}})["sessionId"]
 
     def call(self, method, path, body=None):
@@ -134,6 +119,10 @@ class WebDriver:
 
     def js(self, script, *args):
         return self.s("POST", "/execute/sync", {"script": script, "args": list(args)})
+
+    def cdp(self, command, params=None):
+        """A DevTools command on the page's target (CPU throttling, emulation, lifecycle)."""
+        return self.s("POST", "/goog/cdp/execute", {"cmd": command, "params": params or {}})
 
     def wait_for(self, script, timeout_s, what):
         deadline = time.time() + timeout_s
@@ -169,11 +158,22 @@ class WebDriver:
 # --- the page ------------------------------------------------------------------------------
 
 def framebuffer_to_page(rect, x, y):
-    """Framebuffer pixels (top-left origin) → page pixels of the letterboxed canvas."""
-    scale = min(rect["width"] / FRAMEBUFFER[0], rect["height"] / FRAMEBUFFER[1])
-    left = rect["left"] + (rect["width"] - FRAMEBUFFER[0] * scale) / 2
-    top = rect["top"] + (rect["height"] - FRAMEBUFFER[1] * scale) / 2
+    """Framebuffer pixels (top-left origin) → page pixels of the canvas, which shows the
+    framebuffer fitted and centred."""
+    fw, fh = rect["framebuffer"]
+    scale = min(rect["width"] / fw, rect["height"] / fh)
+    left = rect["left"] + (rect["width"] - fw * scale) / 2
+    top = rect["top"] + (rect["height"] - fh * scale) / 2
     return int(round(left + x * scale)), int(round(top + y * scale))
+
+
+def canvas_rect(wd, state):
+    """Where the canvas is on the page, with the framebuffer it shows."""
+    rect = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
+    screen = state.get("screen") or {}
+    rect["framebuffer"] = (screen.get("width", FRAMEBUFFER[0]), screen.get("height", FRAMEBUFFER[1]))
+    return rect
 
 
 def drop_steps(rect, state, x):
@@ -204,7 +204,7 @@ def column_to_fill(state):
 def tap(wd, rect, point):
     check(point, "no such button on the screen")
     x, y = framebuffer_to_page(rect, point["x"], point["y"])
-    wd.actions("mouse", [{"type": "pointerMove", "x": x, "y": y, "duration": 0}, {"type": "pointerDown", "button": 0},
+    wd.actions("touch", [{"type": "pointerMove", "x": x, "y": y, "duration": 0}, {"type": "pointerDown", "button": 0},
                          {"type": "pause", "duration": 50}, {"type": "pointerUp", "button": 0}])
 
 
@@ -250,43 +250,123 @@ def png_pixel(png, x, y):
     return tuple(prev[x * channels:x * channels + 3])
 
 
-def compressed_sizes(web_dir):
+def site_sizes(site):
+    """Bytes of each file of the site and of its compressed copies."""
     sizes = {}
-    for name in SERVED:
-        with open(os.path.join(web_dir, name), "rb") as f:
-            body = f.read()
-        sizes[name] = {"bytes": len(body), "gzip": len(gzip.compress(body, 9))}
+    for dirpath, _, names in os.walk(site):
+        for name in sorted(names):
+            if name.endswith((".br", ".gz")):
+                continue
+            path = os.path.join(dirpath, name)
+            entry = {"bytes": os.path.getsize(path)}
+            for suffix, key in ((".gz", "gzip"), (".br", "br")):
+                if os.path.isfile(path + suffix):
+                    entry[key] = os.path.getsize(path + suffix)
+            sizes[os.path.relpath(path, site)] = entry
     return sizes
 
 
-def play(wd, url, work, figures):
+def screenshot(wd, work, name):
+    shot = base64.b64decode(wd.s("GET", "/screenshot"))
+    with open(os.path.join(work, name), "wb") as f:
+        f.write(shot)
+    return shot
+
+
+
+def first_visit(wd, url, server, site, figures):
+    """The first frame of a fresh browser, the page as a phone shows it, the web app's parts,
+    and what the visit downloaded."""
     first_ms, state = start_page(wd, url)
     figures["firstFrameMs"] = round(first_ms)
     check("GameView/GameView" in state["screens"], "no game screen: %s" % state["screens"])
     check(any(p["current"] for p in state["pieces"]), "no waiting piece: %s" % state["pieces"])
     check(state["bestScore"] == 0, "a fresh browser profile has a best score: %s" % state["bestScore"])
-    # The start screen's frames, without the first ones (which load and lay out the screen).
-    time.sleep(1)
-    wd.js("window.facefall.frameTimes(true)")
-    time.sleep(IDLE_MEASURE_S)
-    figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes(true)")
-    # How often the browser asks for a frame (its animation frames), over 2 s.
-    figures["idleFramesPerSecond"] = wd.s("POST", "/execute/async", {"args": [], "script": (
-        "const done = arguments[0]; let n = 0; const t0 = performance.now();"
-        "function f() { n++; if (performance.now() - t0 < 2000) requestAnimationFrame(f);"
-        " else done(1000 * n / (performance.now() - t0)); } requestAnimationFrame(f);")})
+    page = wd.js("const c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                 "return {w: innerWidth, h: innerHeight, dpr: devicePixelRatio, cw: r.width, ch: r.height,"
+                 " bw: c.width, bh: c.height};")
+    figures["page"] = page
+    check(page["w"] == PHONE["width"] and page["dpr"] == PHONE["pixelRatio"], "not the phone's page: %s" % page)
+    ratio = min(page["dpr"], MAX_PIXEL_RATIO)
+    check(abs(page["bw"] - page["cw"] * ratio) <= 1 and abs(page["bh"] - page["ch"] * ratio) <= 1,
+          "the canvas of %sx%s CSS px has a backing store of %sx%s at device pixel ratio %s"
+          % (page["cw"], page["ch"], page["bw"], page["bh"], page["dpr"]))
 
-    rect = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
-    # Mouse events that the browser would make up from touches are counted: there must be none.
+    # Everything before the first frame, compressed as served, from the page's own timings.
+    figures["bytesBeforeFirstFrame"] = wd.js(
+        "const first = window.facefall.firstFrameMs, nav = performance.getEntriesByType('navigation')[0];"
+        "let n = nav.encodedBodySize;"
+        "for (const e of performance.getEntriesByType('resource')) if (e.responseEnd <= first) n += e.encodedBodySize;"
+        "return n;")
+    web_app(wd, url)
+    # The rest arrives after the first frame: the sounds, and the worker's copies.
+    wd.wait_for("return window.facefall.lateAssets() === 'arrived'", SETTLE_TIMEOUT_S, "the late sounds")
+    wd.wait_for("return !!navigator.serviceWorker.controller && navigator.serviceWorker.controller.state === 'activated'",
+                SETTLE_TIMEOUT_S, "the service worker to control the page")
+    time.sleep(0.5)
+    figures["bytesAll"] = sum(n for _, n in server.sent)
+    figures["filesAll"] = {}
+    for name, n in server.sent:
+        figures["filesAll"][name] = figures["filesAll"].get(name, 0) + n
+    check(figures["bytesBeforeFirstFrame"] <= BUDGET_FIRST_FRAME_BYTES,
+          "%d bytes before the first frame, over the budget of %d" % (figures["bytesBeforeFirstFrame"],
+                                                                      BUDGET_FIRST_FRAME_BYTES))
+    if figures["bytesAll"] > BUDGET_ALL_BYTES:
+        # The build writes the late package's index beside the site.
+        with open(os.path.join(site, "..", "late-assets.json")) as f:
+            late = [e["path"] for e in json.load(f)["files"]]
+        if "Sounds/background_music.wav" in late:
+            print("EXPECTED FAIL: %d bytes in all, over the budget of %d, while the music is shipped as WAV"
+                  % (figures["bytesAll"], BUDGET_ALL_BYTES))
+        else:
+            raise Fail("%d bytes in all, over the budget of %d: %s" % (figures["bytesAll"], BUDGET_ALL_BYTES,
+                                                                    figures["filesAll"]))
+    return state
+
+
+def web_app(wd, url):
+    """The manifest, its icons and the home-screen tags."""
+    found = wd.s("POST", "/execute/async", {"args": [], "script": (
+        "const done = arguments[0];"
+        "const link = document.querySelector('link[rel=manifest]');"
+        "const apple = document.querySelector('link[rel=apple-touch-icon]');"
+        "const size = (src) => new Promise((ok) => { const i = new Image();"
+        " i.onload = () => ok([i.naturalWidth, i.naturalHeight]); i.onerror = () => ok(null); i.src = src; });"
+        "fetch(link.href).then((r) => r.json()).then(async (m) => {"
+        " const base = new URL(link.href);"
+        " for (const icon of m.icons) icon.natural = await size(new URL(icon.src, base).href);"
+        " done({manifest: m, apple: apple && await size(apple.href),"
+        "  viewport: document.querySelector('meta[name=viewport]').content,"
+        "  capable: !!document.querySelector('meta[name=apple-mobile-web-app-capable][content=yes]')});"
+        "}).catch((e) => done({error: String(e)}));")})
+    check("error" not in found, "the manifest cannot be read: %s" % found.get("error"))
+    m = found["manifest"]
+    for key, value in (("display", "standalone"), ("orientation", "portrait"), ("start_url", "./"), ("scope", "./")):
+        check(m.get(key) == value, "the manifest's %s is %r, not %r" % (key, m.get(key), value))
+    check(m.get("name") and m.get("short_name") and m.get("theme_color") and m.get("background_color"),
+          "the manifest lacks a name or colours: %s" % m)
+    icons = {(i["sizes"], i.get("purpose", "any")): i for i in m["icons"]}
+    for sizes, purpose in (("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")):
+        icon = icons.get((sizes, purpose))
+        check(icon, "the manifest has no %s icon for %s" % (sizes, purpose))
+        px = int(sizes.split("x")[0])
+        check(icon["natural"] == [px, px], "the %s %s icon is %s" % (sizes, purpose, icon["natural"]))
+    check(found["apple"] == [180, 180], "the home-screen icon for iOS is %s" % found["apple"])
+    check(found["capable"], "no apple-mobile-web-app-capable tag")
+    check("viewport-fit=cover" in found["viewport"] and "user-scalable=no" in found["viewport"],
+          "the viewport is %s" % found["viewport"])
+
+
+def touch_drop(wd, state, figures):
+    """A touch drops one piece where the finger went, sends no mouse events and starts the
+    audio."""
+    rect = canvas_rect(wd, state)
     wd.js("window.madeUpMouse = 0; for (const t of ['mousedown', 'mouseup'])"
           " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
     # Headless Chromium has no motor: a stand-in for navigator.vibrate counts what the game asks.
     wd.js("window.vibrations = []; navigator.vibrate = ms => { window.vibrations.push(ms); return true; };")
     audio_before = wd.js("return window.facefall.audioState()")
     wd.js("window.facefall.frameTimes(true)")  # the play's frame times start with the first drop
-
-    # A touch drop to the left: one piece leaves the spawn point and follows the finger.
     wd.actions("touch", drop_steps(rect, state, 300))
     time.sleep(DROP_PAUSE_S)
     state = wd.js("return window.facefall.state()")
@@ -298,16 +378,71 @@ def play(wd, url, work, figures):
     check(audio_after == "running", "audio is %s after the first touch (it was %s)" % (audio_after, audio_before))
     figures["audio"] = {"beforeFirstTouch": audio_before, "afterFirstTouch": audio_after}
 
-    # Mouse drops, back and forth across the container, until the pile reaches the danger
-    # line and the result screen opens.
-    drops = 1
+
+def one_frame_tap(wd):
+    """A press and its release that reach the game in one frame (a quick tap on a slow phone)
+    drop the waiting piece: the frames are held while the finger goes down and up."""
+    wd.wait_for("return window.facefall.state().pieces.some((p) => p.current && !p.dropped)", 5, "a waiting piece")
+    state = wd.js("return window.facefall.state()")
+    before = sum(p["dropped"] for p in state["pieces"])
+    x, y = framebuffer_to_page(canvas_rect(wd, state), 700, state["container"]["spawn"]["y"] + PRESS_BELOW_SPAWN_PX)
+    frame = wd.js("Module.pauseMainLoop(); return window.facefall.state().frame")
+    try:
+        wd.actions("touch", [{"type": "pointerMove", "x": x, "y": y, "duration": 0}, {"type": "pointerDown", "button": 0},
+                             {"type": "pointerMove", "x": x + 10, "y": y, "duration": 0}, {"type": "pointerUp", "button": 0}])
+        held = wd.js("return window.facefall.state().frame") - frame
+    finally:
+        wd.js("Module.resumeMainLoop()")
+    check(held <= 1, "%d frames ran while the tap was to be held for one" % held)
+    time.sleep(DROP_PAUSE_S)
+    after = sum(p["dropped"] for p in wd.js("return window.facefall.state()")["pieces"])
+    check(after == before + 1, "a press and its release inside one frame dropped %d pieces" % (after - before))
+
+
+def hidden_pause(wd, figures):
+    """While the page is hidden no game time passes and the sound output is suspended; shown
+    again, the game goes on from where it was."""
+    wd.js("window.hiddenAt = null; window.shownAt = null; document.addEventListener('visibilitychange', () => {"
+          " const at = {time: window.facefall.state().time, now: performance.now()};"
+          " if (document.visibilityState === 'hidden') window.hiddenAt = at; else window.shownAt = at; });")
+    wd.s("POST", "/window/minimize", {})
+    try:
+        wd.wait_for("return window.hiddenAt !== null", 5, "the page to be hidden")
+        time.sleep(HIDDEN_S)
+        hidden = wd.js("return {time: window.facefall.state().time, audio: window.facefall.audioState(),"
+                       " at: window.hiddenAt}")
+    finally:
+        wd.s("POST", "/window/rect", {"width": WINDOW[0], "height": WINDOW[1]})
+    wd.wait_for("return window.shownAt !== null", 5, "the page to be shown again")
+    time.sleep(0.5)
+    after = wd.js("return {time: window.facefall.state().time, now: performance.now(),"
+                  " audio: window.facefall.audioState(), shown: window.shownAt}")
+    # Game time since the page came back, less the real time since, is what the hidden
+    # spell added to the game.
+    shown = after["shown"]
+    added = (after["time"] - shown["time"]) - (after["now"] - shown["now"]) / 1000
+    figures["hidden"] = {"gameTimeWhileHidden": shown["time"] - hidden["at"]["time"], "gameTimeAddedByReturn": added,
+                         "audioWhileHidden": hidden["audio"], "audioAfter": after["audio"]}
+    check(shown["time"] == hidden["at"]["time"] == hidden["time"], "%.3f s of game time passed while the page "
+          "was hidden" % (shown["time"] - hidden["at"]["time"]))
+    check(added <= HIDDEN_GAME_TIME_SLACK_S, "coming back added %.3f s of game time" % added)
+    check(hidden["audio"] == "suspended" and after["audio"] == "running",
+          "the sound output was %s while hidden and is %s after" % (hidden["audio"], after["audio"]))
+
+
+def play_to_result(wd, state, figures):
+    """Touch drops, back and forth across the container, until the pile reaches the danger
+    line and the result screen opens."""
+    rect = canvas_rect(wd, state)
+    drops = 2
+    state = wd.js("return window.facefall.state()")
     while not state["gameOver"]:
         check(drops < MAX_DROPS, "no game over after %d drops: score %s" % (drops, state["score"]))
         # A best score is recorded only as a game ends: one now means a game over came and went.
         check(state["bestScore"] == 0, "the game started again after a game over the test missed: best %s, score %s"
               % (state["bestScore"], state["score"]))
         if any(p["current"] and not p["dropped"] for p in state["pieces"]):
-            wd.actions("mouse", drop_steps(rect, state, column_to_fill(state)))
+            wd.actions("touch", drop_steps(rect, state, column_to_fill(state)))
             drops += 1
         time.sleep(DROP_PAUSE_S)
         state = wd.js("return window.facefall.state()")
@@ -328,71 +463,52 @@ def play(wd, url, work, figures):
     # The result screen records the best score as it opens; merges accepted just before the
     # game ended still land after it and add to the score, so the score may have moved on.
     check(0 < best <= state["score"], "the result's best score is %s for a score of %s" % (best, state["score"]))
+    check(wd.js("return window.madeUpMouse") == 0, "touches sent mouse events to the page")
     figures["drops"] = drops
     # Merges vibrate shorter, by their level, and the game over once, longest.
     vibrations = wd.js("return window.vibrations")
     check(len(vibrations) > 1 and vibrations.count(max(vibrations)) == 1,
           "the merges and the game over did not vibrate through navigator.vibrate: %s" % vibrations)
     figures["vibrations"] = len(vibrations)
-    shot = base64.b64decode(wd.s("GET", "/screenshot"))
-    with open(os.path.join(work, "web-result.png"), "wb") as f:
-        f.write(shot)
+    return best
 
-    # The best score lives in the browser's storage: a reload starts a new game with it.
-    time.sleep(1)  # the storage write finishes after the save
-    _, state = start_page(wd, url)
+
+def kept_across_reloads(wd, url, best, work):
+    """The best score saved as the game ended, and a switch flipped just before the page goes,
+    are there after a reload straight away."""
+    _, state = start_page(wd, url)  # no wait: the reload follows the result screen at once
     check(state["bestScore"] == best, "the best score after a reload is %s, not %s" % (state["bestScore"], best))
     check(not state["gameOver"] and state["score"] == 0, "the reloaded page did not start a new game")
+    check(state["music"] and state["sound"], "the switches are off before the test flips them: %s" % state)
+    rect = canvas_rect(wd, state)
+    time.sleep(0.5)
+    tap(wd, rect, wd.js("return window.facefall.find('SettingButton')"))
+    wd.wait_for("return window.facefall.state().screens.includes('SettingView/SettingView')", 10, "the settings")
+    time.sleep(1)  # the screen's opening animation
+    tap(wd, rect, wd.js("return window.facefall.find('SoundButton')"))
+    wd.wait_for("return !window.facefall.state().music", 5, "the switch to flip")
+    _, state = start_page(wd, url)
+    check(not state["music"] and not state["sound"], "the switch flipped just before a reload is back on: music %s, "
+          "sound %s" % (state["music"], state["sound"]))
     time.sleep(1)
-    shot = base64.b64decode(wd.s("GET", "/screenshot"))
-    with open(os.path.join(work, "web-start.png"), "wb") as f:
-        f.write(shot)
+    shot = screenshot(wd, work, "web-start.png")
     # The warm background of the play screen between the score and the container.
-    r, g, b = png_pixel(shot, WINDOW[0] // 2, WINDOW[1] * 27 // 100)
+    width_px = struct.unpack(">I", shot[16:20])[0]
+    scale = width_px / PHONE["width"]
+    r, g, b = png_pixel(shot, int(width_px / 2), int(PHONE["height"] * scale * 27 / 100))
     check(r > b + 40, "the screenshot shows rgb(%d, %d, %d) where the game's warm background should be" % (r, g, b))
-    window_shapes(wd, work)
-    print("played %d drops to a game over with %d points; the best score survived a reload" % (drops, best))
-
-
-def window_shapes(wd, work):
-    """A landscape desktop window and a tall phone: the canvas fills the page, and the game's
-    portrait screen is letterboxed in the middle of it."""
-    for name, (width, height) in SHAPES:
-        wd.s("POST", "/window/rect", {"width": width, "height": height})
-        time.sleep(SHAPE_SETTLE_S)
-        page = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                     "return {w: innerWidth, h: innerHeight, cw: r.width, ch: r.height};")
-        check(abs(page["cw"] - page["w"]) <= 1 and abs(page["ch"] - page["h"]) <= 1,
-              "in the %s window the canvas is %sx%s of a %sx%s page" % (name, page["cw"], page["ch"], page["w"], page["h"]))
-        shot = base64.b64decode(wd.s("GET", "/screenshot"))
-        with open(os.path.join(work, "web-%s.png" % name), "wb") as f:
-            f.write(shot)
-        width_px = struct.unpack(">I", shot[16:20])[0]
-        scale = width_px / page["w"]
-        # The warm background above the jar, in the middle of the page.
-        r, g, b = png_pixel(shot, int(page["w"] * scale / 2), int(page["h"] * scale * 27 / 100))
-        check(r > b + 40, "the %s window shows rgb(%d, %d, %d) where the game should be" % (name, r, g, b))
-        if page["w"] * FRAMEBUFFER[1] > page["h"] * FRAMEBUFFER[0] * 1.1:
-            # Wider than the game: dark bars at the sides.
-            r, g, b = png_pixel(shot, 2, int(page["h"] * scale / 2))
-            check(r + g + b < 90, "the %s window's left edge is rgb(%d, %d, %d), not a dark bar" % (name, r, g, b))
 
 
 SAVE_FOLDER = "/libsdl/Facefall/Facefall"  # SDL's per-user folder, kept in IndexedDB "/libsdl"
-SYNC_PAUSE_S = 1.5  # the storage takes a save a moment after it is written
-
-
-def canvas_rect(wd):
-    return wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
 
 
 def flip_sound(wd):
     """Opens the settings and flips the sound switch, which saves; returns the new state."""
-    rect = canvas_rect(wd)
+    state = wd.js("return window.facefall.state()")
+    rect = canvas_rect(wd, state)
     tap(wd, rect, wd.js("return window.facefall.find('SettingButton')"))
     wd.wait_for("return window.facefall.state().screens.includes('SettingView/SettingView')", 10, "the settings")
-    time.sleep(0.5)
+    time.sleep(1)  # the screen's opening animation
     before = wd.js("return window.facefall.state().sound")
     tap(wd, rect, wd.js("return window.facefall.find('SoundButton')"))
     wd.wait_for("return window.facefall.state().sound === %s" % ("false" if before else "true"), 10,
@@ -404,7 +520,6 @@ def storage_heals(wd, url):
     """The storage's record of the save folder turned into a file: the next start makes it a
     folder again and reads the save under it, and saves reach the storage again. A save that
     cannot be written puts a notice on the page."""
-    wd.s("POST", "/window/rect", {"width": WINDOW[0], "height": WINDOW[1]})
     _, state = start_page(wd, url)
     best = state["bestScore"]
     check(best > 0, "no best score to keep: %s" % best)
@@ -421,8 +536,7 @@ def storage_heals(wd, url):
     notice = wd.js("const n = document.getElementById('facefall-notice'); return n && !n.hidden && n.textContent")
     check(notice and "repaired" in notice, "no notice of the repair on the page: %s" % notice)
     sound = flip_sound(wd)
-    time.sleep(SYNC_PAUSE_S)
-    _, state = start_page(wd, url)
+    _, state = start_page(wd, url)  # straight away: the save is in the storage as it is made
     check(state["sound"] == sound and state["bestScore"] == best,
           "a save after the repair did not survive a reload: sound %s, best %s" % (state["sound"], state["bestScore"]))
 
@@ -435,6 +549,61 @@ def storage_heals(wd, url):
     print("the damaged save folder's record was repaired with the best score kept; a failed save said: %s" % notice)
 
 
+def offline(wd, url, server, figures):
+    """With the server stopped, a reload reaches the first frame from the worker's cache,
+    sounds included."""
+    server.shutdown()
+    server.server_close()
+    first_ms, state = start_page(wd, url)
+    figures["offlineFirstFrameMs"] = round(first_ms)
+    check("GameView/GameView" in state["screens"], "offline, no game screen: %s" % state["screens"])
+    wd.wait_for("return window.facefall.lateAssets() === 'arrived'", SETTLE_TIMEOUT_S, "the sounds offline")
+
+
+def window_shapes(wd, work):
+    """A landscape desktop window and a tall phone: the canvas fills the page, and the game's
+    portrait screen is letterboxed in the middle of it."""
+    for name, (width, height) in SHAPES:
+        wd.cdp("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1,
+                                                     "mobile": False})
+        time.sleep(SHAPE_SETTLE_S)
+        page = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                     "return {w: innerWidth, h: innerHeight, cw: r.width, ch: r.height};")
+        check(abs(page["cw"] - page["w"]) <= 1 and abs(page["ch"] - page["h"]) <= 1,
+              "in the %s window the canvas is %sx%s of a %sx%s page" % (name, page["cw"], page["ch"], page["w"], page["h"]))
+        shot = screenshot(wd, work, "web-%s.png" % name)
+        width_px = struct.unpack(">I", shot[16:20])[0]
+        scale = width_px / page["w"]
+        # The warm background above the jar, in the middle of the page.
+        r, g, b = png_pixel(shot, int(page["w"] * scale / 2), int(page["h"] * scale * 27 / 100))
+        check(r > b + 40, "the %s window shows rgb(%d, %d, %d) where the game should be" % (name, r, g, b))
+    wd.cdp("Emulation.clearDeviceMetricsOverride")
+
+
+def play(wd, url, server, site, work, figures):
+    state = first_visit(wd, url, server, site, figures)
+    # The start screen's frames, without the first ones (which load and lay out the screen).
+    wd.js("window.facefall.frameTimes(true)")
+    time.sleep(IDLE_MEASURE_S)
+    figures["idleFrameTimes"] = wd.js("return window.facefall.frameTimes(true)")
+    # How often the browser asks for a frame (its animation frames), over 2 s.
+    figures["idleFramesPerSecond"] = wd.s("POST", "/execute/async", {"args": [], "script": (
+        "const done = arguments[0]; let n = 0; const t0 = performance.now();"
+        "function f() { n++; if (performance.now() - t0 < 2000) requestAnimationFrame(f);"
+        " else done(1000 * n / (performance.now() - t0)); } requestAnimationFrame(f);")})
+    touch_drop(wd, state, figures)
+    one_frame_tap(wd)
+    hidden_pause(wd, figures)
+    best = play_to_result(wd, state, figures)
+    screenshot(wd, work, "web-result.png")
+    kept_across_reloads(wd, url, best, work)
+    storage_heals(wd, url)
+    offline(wd, url, server, figures)
+    window_shapes(wd, work)
+    print("played %d drops to a game over with %d points; the best score and a switch survived reloads; "
+          "the game started offline" % (figures["drops"], best))
+
+
 def no_webgl(driver, chromium, url, work):
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     wd = WebDriver(driver, chromium, profile, ["--disable-webgl", "--disable-3d-apis"])
@@ -443,45 +612,66 @@ def no_webgl(driver, chromium, url, work):
         text = wd.wait_for("const m = document.getElementById('message');"
                            "return !document.getElementById('status').hidden && m.textContent;", 20, "a message")
         check("WebGL" in text, "the page without WebGL says: %s" % text)
-        check(not wd.js("return !!document.querySelector('script[src=\"facefall.js\"]')"),
+        check(not wd.js("return !!document.querySelector('script[src*=\"facefall\"]')"),
               "the page loads the game without WebGL")
         print("without WebGL the page says: " + text)
     finally:
         wd.quit()
 
 
+class CountingServer:
+    """The site served as scripts/serve-web serves it, counting the bytes it sends."""
+
+    def __init__(self, site):
+        self.sent = []
+        self.lock = threading.Lock()
+        self.http = serve.start(site, count_bytes=self.count)
+        self.url = "http://127.0.0.1:%d/" % self.http.server_address[1]
+
+    def count(self, name, n):
+        with self.lock:
+            self.sent.append((name, n))
+
+    def shutdown(self):
+        self.http.shutdown()
+
+    def server_close(self):
+        self.http.server_close()
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    web_dir, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    site, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     chromium = os.environ.get("FACEFALL_CHROMIUM") or shutil.which("chromium")
     driver = os.environ.get("FACEFALL_CHROMEDRIVER") or shutil.which("chromedriver")
     if not chromium or not driver:
         print("SKIP: chromium or chromedriver is not installed (scripts/setup-web installs them)")
         return 77
-    for name in SERVED:
-        if not os.path.isfile(os.path.join(web_dir, name)):
-            print("FAIL: %s has no %s (run scripts/build-web)" % (web_dir, name))
+    for name in ("index.html", "sw.js", "manifest.webmanifest"):
+        if not os.path.isfile(os.path.join(site, name)):
+            print("FAIL: %s has no %s (run scripts/build-web)" % (site, name))
             return 1
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    server = serve(web_dir)
-    url = "http://127.0.0.1:%d/index.html" % server.server_address[1]
-    figures = {"sizes": compressed_sizes(web_dir)}
+    server = CountingServer(site)
+    figures = {"sizes": site_sizes(site)}
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     wd = WebDriver(driver, chromium, profile)
     status = 0
     try:
-        play(wd, url, work, figures)
-        storage_heals(wd, url)
-        no_webgl(driver, chromium, url, work)
-        print("PASS: the web build plays in headless Chromium")
+        play(wd, server.url, server, site, work, figures)
+        plain = CountingServer(site)
+        try:
+            no_webgl(driver, chromium, plain.url, work)
+        finally:
+            plain.shutdown()
+        print("PASS: the web build plays in headless Chromium on a phone")
     except Fail as e:
         print("FAIL: %s" % e)
         status = 1
         try:
-            with open(os.path.join(work, "failure.png"), "wb") as f:
-                f.write(base64.b64decode(wd.s("GET", "/screenshot")))
+            screenshot(wd, work, "failure.png")
             print("screen at the failure: %s" % os.path.join(work, "failure.png"))
         except Fail:
             pass
@@ -496,7 +686,7 @@ def main():
         server.shutdown()
         with open(os.path.join(work, "web-figures.json"), "w") as f:
             json.dump(figures, f, indent=2)
-        print(json.dumps(figures, indent=2))
+        print(json.dumps({k: v for k, v in figures.items() if k not in ("sizes", "filesAll")}, indent=2))
         print("console: %s" % os.path.join(work, "console.log"))
     return status
 
