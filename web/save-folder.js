@@ -71,4 +71,6 @@ Module['facefallPersist'] = function () {
 
 // The listing is read once the folder has been put right and read back (web/pre.js), just
 // before the game starts; saves until it is in take FS.syncfs.
-addOnPreMain(() => facefallReadStored());
+// (addOnPreMain exists once the runtime is set up, when preRun runs.)
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(() => addOnPreMain(() => facefallReadStored()));

@@ -523,6 +523,9 @@ def storage_heals(wd, url):
     _, state = start_page(wd, url)
     best = state["bestScore"]
     check(best > 0, "no best score to keep: %s" % best)
+    # Damaged from a page of the site without the game, which would write the record again
+    # as it goes.
+    wd.s("POST", "/url", {"url": url + "manifest.webmanifest"})
     stored = wd.s("POST", "/execute/async", {"args": [SAVE_FOLDER], "script": (
         "const [folder, done] = arguments; const r = indexedDB.open('/libsdl');"
         "r.onerror = () => done('open: ' + r.error);"
