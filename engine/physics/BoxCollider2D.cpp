@@ -2,12 +2,19 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/ShapeFrame.h"
+#include "engine/physics/detail/ShapeFrame.h"
+
+#include <box2d/b2_polygon_shape.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+BoxCollider2D::BoxCollider2D() : shape_(std::make_unique<b2PolygonShape>()) {}
+BoxCollider2D::~BoxCollider2D() = default;
+
+const b2Shape& BoxCollider2D::BuiltShape() const { return *shape_; }
 
 void BoxCollider2D::SetSize(Vec2 size) {
     size_ = size;
@@ -21,16 +28,16 @@ bool BoxCollider2D::BuildShape(Vec2 bodyPos, float bodyAngle) {
     const b2Vec2 c = detail::InBodyFrame(t, offset(), bodyPos, bodyAngle);
     const float angle = t.rotation() * Mathf::Deg2Rad - bodyAngle;
     if (!std::isfinite(hx) || !std::isfinite(hy) || !c.IsValid() || !std::isfinite(angle)) return false;
-    shape_.SetAsBox(std::max(hx, detail::MIN_SHAPE_SIZE), std::max(hy, detail::MIN_SHAPE_SIZE), c, angle);
+    shape_->SetAsBox(std::max(hx, detail::MIN_SHAPE_SIZE), std::max(hy, detail::MIN_SHAPE_SIZE), c, angle);
     return true;
 }
 
 bool BoxCollider2D::UpdateFixtureShape(b2Shape& target) const {
     auto& s = static_cast<b2PolygonShape&>(target);
-    bool same = s.m_count == shape_.m_count;
-    for (int i = 0; same && i < shape_.m_count; ++i) same = detail::Near(s.m_vertices[i], shape_.m_vertices[i]);
+    bool same = s.m_count == shape_->m_count;
+    for (int i = 0; same && i < shape_->m_count; ++i) same = detail::Near(s.m_vertices[i], shape_->m_vertices[i]);
     if (same) return false;
-    s = shape_; // Set() would weld tiny boxes away
+    s = *shape_; // Set() would weld tiny boxes away
     return true;
 }
 

@@ -2,15 +2,21 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/ShapeFrame.h"
+#include "engine/physics/detail/ShapeFrame.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_circle_shape.h>
 #include <box2d/b2_fixture.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+CircleCollider2D::CircleCollider2D() : shape_(std::make_unique<b2CircleShape>()) {}
+CircleCollider2D::~CircleCollider2D() = default;
+
+const b2Shape& CircleCollider2D::BuiltShape() const { return *shape_; }
 
 void CircleCollider2D::SetRadius(float r) {
     radius_ = r;
@@ -32,16 +38,16 @@ bool CircleCollider2D::BuildShape(Vec2 bodyPos, float bodyAngle) {
     const float r = std::fabs(radius_) * std::max(std::fabs(ls.x), std::fabs(ls.y));
     const b2Vec2 c = detail::InBodyFrame(t, offset(), bodyPos, bodyAngle);
     if (!std::isfinite(r) || !c.IsValid()) return false;
-    shape_.m_radius = std::max(r, detail::MIN_SHAPE_SIZE);
-    shape_.m_p = c;
+    shape_->m_radius = std::max(r, detail::MIN_SHAPE_SIZE);
+    shape_->m_p = c;
     return true;
 }
 
 bool CircleCollider2D::UpdateFixtureShape(b2Shape& target) const {
     auto& s = static_cast<b2CircleShape&>(target);
-    if (detail::Near(s.m_radius, shape_.m_radius) && detail::Near(s.m_p, shape_.m_p)) return false;
-    s.m_radius = shape_.m_radius;
-    s.m_p = shape_.m_p;
+    if (detail::Near(s.m_radius, shape_->m_radius) && detail::Near(s.m_p, shape_->m_p)) return false;
+    s.m_radius = shape_->m_radius;
+    s.m_p = shape_->m_p;
     return true;
 }
 

@@ -4,12 +4,17 @@
 
 #include "engine/physics/Collider2D.h"
 
-#include <box2d/b2_circle_shape.h>
+#include <memory>
+
+class b2CircleShape;
 
 namespace engine {
 
 class CircleCollider2D final : public Collider2D {
 public:
+    CircleCollider2D();
+    ~CircleCollider2D() override;
+
     /// Local units.
     float radius() const { return radius_; }
     void SetRadius(float r);
@@ -20,12 +25,12 @@ public:
 
 protected:
     bool BuildShape(Vec2 bodyPos, float bodyAngle) override;
-    const b2Shape& BuiltShape() const override { return shape_; }
+    const b2Shape& BuiltShape() const override;
     bool UpdateFixtureShape(b2Shape& target) const override;
 
 private:
     float radius_ = 0.5f;
-    b2CircleShape shape_;
+    std::unique_ptr<b2CircleShape> shape_; // as BuildShape made it last
 };
 
 } // namespace engine

@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/ContactRelay.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/detail/Box2DWorld.h"
+#include "engine/physics/detail/ContactRelay.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderModule.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 
 #include <algorithm>
 

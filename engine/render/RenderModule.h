@@ -11,13 +11,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Renderer.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class Renderer; // engine/render/Renderer.h: SDL's renderer, which only drawing code sees
 
 /// What a drawing call gets: the renderer, the map from world space to framebuffer pixels
 /// for the thing being drawn, and the inherited alpha (canvas groups).

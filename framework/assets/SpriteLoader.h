@@ -13,11 +13,11 @@
 // Choice: atlas names that would leave the "Atlas/" folder are refused by the resources store
 // as any unsafe path is.
 
-#include "engine/assets/SpriteAtlas.h"
-#include "engine/assets/SpriteAtlasManager.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteAtlasManager.h"
 
 #include <map>
 #include <memory>

@@ -7,7 +7,6 @@
 
 #include "engine/assets/FieldStruct.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "engine/assets/SpriteAtlasManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/BackgroundWorker.h"
 #include "engine/core/ComponentRegistry.h"
@@ -19,6 +18,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Haptics.h"
+#include "engine/render/SpriteAtlasManager.h"
 #include "engine/tween/Timer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -245,7 +245,7 @@ TEST(HeaderExamples, ModulesAtlasesTablesAndTheSaveFile) {
     // end example
     EXPECT_EQ(gBlasts, 1);
 
-    // example: engine/assets/SpriteAtlasManager.h
+    // example: engine/render/SpriteAtlasManager.h
     int id = SpriteAtlasManager::AddAtlasRequestedListener(
         [](const std::string& name, const SpriteAtlasManager::AtlasCallback& answer) { answer(Find(name)); });
     SpriteAtlasManager::RequestAtlas("Faces", [](std::shared_ptr<SpriteAtlas> a) { Use(a); });

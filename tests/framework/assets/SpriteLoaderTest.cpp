@@ -3,8 +3,8 @@
 #include "BuiltAssets.h"
 
 #include "engine/assets/AssetFolder.h"
-#include "engine/assets/SpriteAtlasManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/SpriteAtlasManager.h"
 #include "support/Harness.h"
 
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/physics/ContactRelay.h"
+#include "engine/physics/detail/ContactRelay.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"

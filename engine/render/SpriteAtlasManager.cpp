@@ -1,4 +1,4 @@
-#include "engine/assets/SpriteAtlasManager.h"
+#include "engine/render/SpriteAtlasManager.h"
 
 #include "engine/core/EngineLocal.h"
 

@@ -1,7 +1,6 @@
-#include "AssetFolder.h"
-
 #include "engine/assets/AssetBundle.h"
-#include "engine/assets/SpriteAtlasManager.h"
+#include "engine/assets/AssetFolder.h"
+#include "engine/render/SpriteAtlasManager.h"
 #include "support/Harness.h"
 
 #include <SDL.h>

@@ -9,7 +9,7 @@
 // Main thread only. Atlases answered once are remembered (weakly) and served without asking
 // again while someone still holds them. Listeners and bound atlases are the running engine's.
 
-#include "engine/assets/SpriteAtlas.h"
+#include "engine/render/SpriteAtlas.h"
 
 #include <functional>
 #include <memory>

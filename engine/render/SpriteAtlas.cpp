@@ -1,4 +1,4 @@
-#include "engine/assets/SpriteAtlas.h"
+#include "engine/render/SpriteAtlas.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateReader.h"
