@@ -4,24 +4,16 @@
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -36,10 +28,6 @@ constexpr std::uintmax_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 
 std::mutex gDirMutex;
 std::string gDirOverride;
-
-/// Temporary files of a flush (of save.json, options.json, ...) carry this after the file's
-/// name; those of killed runs are removed.
-const std::string TEMP_MARK = ".json.tmp";
 
 // Reads a flat JSON object without building a tree: scalars directly under the top-level
 // object are kept, anything nested is skipped whatever its depth. Strings the scan before
@@ -338,113 +326,17 @@ double ShortestDouble(float f) { return std::strtod(ShortestFloatText(f).c_str()
 
 std::string Errno() { return std::strerror(errno); }
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-/// Flushes that wrote nothing, process-wide (the exit status counts them).
-std::atomic<long long> gFailedFlushes{0};
-
-/// A name beside `path` for a file set aside: path.corrupt-<unix time>, with -2, -3, ...
-/// after it when that is taken.
-std::string AsideName(const std::string& path) {
-    const std::string stem = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = stem;
-    struct stat st {};
-    for (int n = 2; ::lstat(aside.c_str(), &st) == 0 && n < 1000; ++n) aside = stem + "-" + std::to_string(n);
-    return aside;
-}
-
-/// Syncs a folder, so that a rename or a new file in it is on disk; false with errno set.
-bool SyncFolder(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return synced;
-}
-
-#ifdef __EMSCRIPTEN__
-/// Tells the page that a save did not reach storage (web/pre.js shows a notice).
-void TellPage(const std::string& message) {
-    EM_ASM(
-        {
-            if (Module['facefallSaveFailed']) Module['facefallSaveFailed'](UTF8ToString($0));
-        },
-        message.c_str());
-}
-#endif
-
-} // namespace
-
-/// The lock on one save folder: an open descriptor of the folder with flock held on it.
-/// Shared by the SaveFiles of this process on that folder; released with the last one.
-struct SaveFile::FolderLock {
-    int fd = -1;
-    explicit FolderLock(int f) : fd(f) {}
-    ~FolderLock() { ::close(fd); } // closing drops the lock
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-};
-
-namespace {
-/// The folders this process holds, by device and inode, so a second SaveFile of the same
-/// process on a folder shares the lock instead of finding it taken.
-std::mutex gLocksMutex;
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<SaveFile::FolderLock>> gLocks;
 } // namespace
 
 void SaveFile::LockFolder() {
-    const int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return; // no folder yet (the first flush makes it) or none usable
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return;
-    }
-    std::lock_guard guard(gLocksMutex);
-    auto& slot = gLocks[{st.st_dev, st.st_ino}];
-    if (auto held = slot.lock()) {
-        ::close(fd);
-        lock_ = std::move(held);
-        return;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
-        ::close(fd);
-        // A file system without locks leaves the folder unguarded rather than unusable.
-        if (!taken) return;
-        noSave_ = "the folder " + directory_ + " is in use by another running Facefall";
-        // Said once for the folder, however many of this run's files live in it.
-        static std::set<std::string> said;
-        if (said.insert(directory_).second)
-            Log::Error("save file: " + noSave_ + "; this run reads the saved values but will not save");
-        return;
-    }
-    lock_ = std::make_shared<FolderLock>(fd);
-    slot = lock_;
-    // The lock is ours: temporary files in the folder are left over from killed runs.
-    std::error_code ec;
-    for (fs::directory_iterator it(directory_, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(TEMP_MARK) != std::string::npos) {
-            std::error_code removeError;
-            fs::remove(it->path(), removeError); // a link is removed, never followed
-        }
-    }
+    bool inUse = false;
+    lock_ = SaveFolder::TakeLock(directory_, inUse);
+    if (!inUse) return;
+    noSave_ = "the folder " + directory_ + " is in use by another running Facefall";
+    // Said once for the folder, however many of this run's files live in it.
+    static std::set<std::string> said;
+    if (said.insert(directory_).second)
+        Log::Error("save file: " + noSave_ + "; this run reads the saved values but will not save");
 }
 
 std::string SaveFile::DefaultDirectory() {
@@ -471,7 +363,7 @@ void SaveFile::SetDefaultDirectory(std::string dir) {
     gDirOverride = std::move(dir);
 }
 
-long long SaveFile::FailedFlushes() { return gFailedFlushes.load(); }
+long long SaveFile::FailedFlushes() { return SaveFolder::FailedWrites(); }
 
 SaveFile::SaveFile() : SaveFile(DefaultDirectory()) {}
 
@@ -582,22 +474,9 @@ void SaveFile::Note(std::string_view key, const std::string& what) const {
 std::string SaveFile::KeepCopy() const {
     if (readText_.empty() || !CanSave()) return {}; // nothing a save would replace
     if (keptCopy_.empty()) {
-        const std::string aside = AsideName(FilePath());
-        const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        bool ok = fd >= 0 && WriteAll(fd, readText_) && ::fsync(fd) == 0;
-        std::string error = ok ? "" : Errno();
-        if (fd >= 0 && ::close(fd) != 0 && ok) {
-            ok = false;
-            error = Errno();
-        }
-        if (ok && !SyncFolder(directory_)) {
-            ok = false;
-            error = Errno();
-        }
-        if (!ok) {
-            if (fd >= 0) ::unlink(aside.c_str());
+        const std::string aside = SaveFolder::AsideName(FilePath());
+        if (const std::string error = SaveFolder::WriteNew(directory_, aside, readText_); !error.empty())
             return "; the file as it was could not be kept (" + error + ") and the next save replaces it";
-        }
         keptCopy_ = aside;
     }
     return "; the file as it was is kept as " + keptCopy_;
@@ -654,49 +533,19 @@ void SaveFile::ReadFromDisk() {
     unkept_.clear();
     readText_.clear();
     const std::string path = FilePath();
-    // Never through a link, and never waiting on a FIFO nobody writes to.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return; // first run (a folder that is a file fails at the save)
-        if (err == EACCES || err == EPERM) {
-            // Unreadable is not damaged: the file stays, and no save replaces it.
-            StopSaving(path + " cannot be read (" + std::strerror(err) + "); it is left as it is");
-            return;
-        }
-        if (err == ELOOP) {
-            std::error_code ec;
-            const fs::path target = fs::read_symlink(path, ec);
-            SetAside("is a symbolic link" + (ec ? std::string() : " (to " + target.string() + ")") +
-                     ", which the game does not follow");
-            return;
-        }
-        SetAside(std::string("cannot be opened (") + std::strerror(err) + ")");
+    SaveFolder::Read read = SaveFolder::ReadWhole(path, MAX_FILE_BYTES);
+    if (read.status == SaveFolder::Read::Status::Missing) return; // first run
+    if (read.status == SaveFolder::Read::Status::Denied) {
+        // Unreadable is not damaged: the file stays, and no save replaces it.
+        StopSaving(path + " " + read.reason + "; it is left as it is");
         return;
     }
-    struct stat st {};
+    if (read.status == SaveFolder::Read::Status::Bad) {
+        SetAside(read.reason);
+        return;
+    }
+    std::string& text = read.text;
     std::string why;
-    if (::fstat(fd, &st) != 0)
-        why = "cannot be examined (" + Errno() + ")";
-    else if (!S_ISREG(st.st_mode))
-        why = "is not a regular file";
-    else if (static_cast<std::uintmax_t>(st.st_size) > MAX_FILE_BYTES)
-        why = "is too large (" + std::to_string(static_cast<long long>(st.st_size)) + " bytes)";
-    std::string text;
-    char buffer[65536];
-    while (why.empty()) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = "cannot be read (" + Errno() + ")";
-        if (n <= 0) break;
-        text.append(buffer, size_t(n));
-        if (text.size() > MAX_FILE_BYTES) why = "is too large (more than " + std::to_string(MAX_FILE_BYTES) + " bytes)";
-    }
-    ::close(fd);
-    if (!why.empty()) {
-        SetAside(why);
-        return;
-    }
     auto parsed = ParseContents(text, &why);
     if (!parsed) {
         SetAside("is not a valid save file: " + why);
@@ -730,7 +579,7 @@ void SaveFile::SetAside(const std::string& reason) {
         Log::Error("save file " + path + " " + reason + "; using defaults");
         return;
     }
-    const std::string aside = AsideName(path);
+    const std::string aside = SaveFolder::AsideName(path);
     if (::rename(path.c_str(), aside.c_str()) != 0) {
         // Saving would put the only copy of what was there out of reach.
         const std::string error = Errno();
@@ -739,19 +588,17 @@ void SaveFile::SetAside(const std::string& reason) {
                    "), so it is left as it is and this run will not save; using defaults");
         return;
     }
-    SyncFolder(directory_);
+    SaveFolder::SyncFolder(directory_);
     Log::Error("save file " + path + " " + reason + "; kept as " + aside + "; using defaults");
 }
 
 bool SaveFile::Fail(const std::string& message) {
-    ++gFailedFlushes;
+    SaveFolder::CountFailedWrite();
     // The same failure save after save (a full disk, a locked folder) is said once; the
     // exit status and the count at exit still see each one.
     if (message != lastFailure_) {
         Log::Error(message);
-#ifdef __EMSCRIPTEN__
-        TellPage(message);
-#endif
+        SaveFolder::TellPage(message);
     }
     lastFailure_ = message;
     return false;
@@ -763,58 +610,11 @@ bool SaveFile::Flush() {
     fs::create_directories(directory_, ec);
     if (!lock_) LockFolder(); // the folder may only exist now
     if (!CanSave()) return Fail("save file: not saved; " + noSave_);
-    const std::string path = FilePath();
-    const std::string text = Serialize(values_);
-
-    // A name of our own, created new: nothing planted there (a link, another run's file)
-    // is written through or truncated.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return Fail("save file: cannot write " + path + " (" + Errno() + ")");
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const std::string writeError = written ? "" : Errno();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        const std::string error = written ? Errno() : writeError;
-        ::unlink(temp.c_str());
-        return Fail("save file: writing " + path + " failed (" + error + ")");
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string error = Errno();
-        ::unlink(temp.c_str());
-        return Fail("save file: cannot replace " + path + " (" + error + ")");
-    }
+    const std::string error = SaveFolder::WriteAtomically(directory_, FilePath(), Serialize(values_));
+    if (!error.empty()) return Fail("save file: " + error);
     // What was read is replaced: a copy kept from now on would not be the file as it was.
     readText_.clear();
-    // The rename is only durable once the folder itself is on disk.
-    if (!SyncFolder(directory_))
-        return Fail("save file: " + path + " was replaced but its folder could not be synced (" + Errno() +
-                    "); a crash now may lose the save");
     lastFailure_.clear();
-#ifdef __EMSCRIPTEN__
-    // In a browser the files live in memory; the page's storage (IndexedDB, mounted by the
-    // web page) gets them when the file system is synced, which finishes later. The page's
-    // own sync (web/save-folder.js) hands the change to the storage before this returns.
-    EM_ASM({
-        if (Module.facefallPersist) {
-            Module.facefallPersist();
-            return;
-        }
-        FS.syncfs(
-            false, function(err) {
-                if (!err) return;
-                var message = "save file: the browser's storage did not take the save: " + err;
-                console.error(message);
-                if (Module['facefallSaveFailed']) Module['facefallSaveFailed'](message);
-            });
-    });
-#endif
     return true;
 }
 

@@ -7,10 +7,9 @@
 //   file.Save<int>("USER_BEST_SCORE", 120);     // memory only
 //   file.Flush();                               // the whole store, atomically
 //
-// On disk it is one JSON object, key -> value. A flush writes a temporary file of its own in
-// the same folder (save.json.tmp-<pid>-<n>, created new, never through a link), syncs it,
-// renames it over save.json and syncs the folder, so a crash at any moment leaves either the
-// old or the new file. Main thread only.
+// On disk it is one JSON object, key -> value, written as every file of the player's is
+// (engine/data/SaveFolder.h): a crash at any moment leaves either the old or the new file.
+// Main thread only.
 //
 // Reading keeps what it can. A file that is not one JSON object, is not a regular file, is
 // larger than 16 MB or is a symbolic link (never followed) is renamed aside
@@ -24,13 +23,11 @@
 //
 // Some runs do not save (CanSave() is false, each Flush fails and says why): the file is
 // there but cannot be read (permission denied: it stays as it is), it cannot be moved
-// aside, there is no per-user data folder, or another running game holds the folder. Two
-// games on one save folder would overwrite each other's saves: the first SaveFile of a
-// process on a folder locks it (an advisory lock, held while any SaveFile of the process
-// uses the folder); a SaveFile of another process on a locked folder reads the values and
-// says once that the folder is in use. The lock holder removes temporary files left by
-// killed runs when it takes the lock. A failed flush is reported once; the same failure
-// again only counts (FailedFlushes).
+// aside, there is no per-user data folder, or another running game holds the folder (it
+// reads the values and says once that the folder is in use). A failed flush is reported
+// once; the same failure again only counts (FailedFlushes).
+
+#include "engine/data/SaveFolder.h"
 
 #include <cstdint>
 #include <map>
@@ -70,10 +67,9 @@ public:
 
     /// False when this file is never written in this run (see the top of this header).
     bool CanSave() const { return noSave_.empty(); }
-    /// Flushes of any SaveFile of this process that wrote nothing, since it started.
+    /// Writes of the player's files in this process that wrote nothing (failed flushes of
+    /// any SaveFile among them), since it started.
     static long long FailedFlushes();
-    /// The lock this process holds on a save folder (shared by its SaveFiles there).
-    struct FolderLock;
 
     /// The value under `key`, or `defaultValue` when it is missing or cannot be read as T
     /// (said once per key, see the top of this header).
@@ -164,7 +160,7 @@ private:
     std::string fileName_ = FILE_NAME;
     Store values_;
     std::map<std::string, Unkept, std::less<>> unkept_;
-    std::shared_ptr<FolderLock> lock_;
+    std::shared_ptr<SaveFolder::Lock> lock_;
     /// Why this run does not save; empty while it does.
     std::string noSave_;
     /// The file's bytes as read, until a save replaces it (for the copy Note keeps).
