@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "engine/assets/Resources.h"
+#include "engine/data/Localization.h"
+
 #include <charconv>
 #include <random>
 
@@ -25,7 +28,37 @@ bool ParseResolution(const std::string& s, int& w, int& h) {
     return true;
 }
 
+/// Longest language code taken: a language, script and region with room for variants.
+constexpr size_t MAX_LANGUAGE_CODE = 35;
+
+/// A language code as BCP 47 and locale names write them: letters, digits, "-" and "_".
+bool IsLanguageCode(const std::string& s) {
+    if (s.empty() || s.size() > MAX_LANGUAGE_CODE) return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out;
+}
+
 } // namespace
+
+std::string CheckLanguage(const AppOptions& o) {
+    if (o.language.empty()) return {};
+    using engine::Localization;
+    const auto table = engine::Resources::Load<engine::TextAsset>(Localization::TABLE_PATH);
+    std::string error = "no translations table";
+    const auto languages = table ? Localization::LanguagesOf(table->text, &error) : std::nullopt;
+    if (!languages) return "--language " + o.language + ": the translations cannot be read (" + error + ")";
+    if (!Localization::MatchLanguage(*languages, o.language))
+        return "--language: the game has no language \"" + o.language + "\" (it has " + Joined(*languages) + ")";
+    return {};
+}
 
 std::string UsageText() {
     return "usage: facefall [options]\n"
@@ -45,6 +78,7 @@ std::string UsageText() {
            "  --verbose            also print the log's information and debug lines (the seed, assets not found)\n"
            "  --no-preview         hide the next piece in the top bar (kept in options.json)\n"
            "  --preview            show it again (the default)\n"
+           "  --language CODE      the language of this run's texts (en, zh-CN, ja, ...), not kept\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -127,6 +161,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) break;
         } else if (a == "--frame-times") {
             if (!value(o.frameTimesFile)) break;
+        } else if (a == "--language") {
+            if (!value(v)) break;
+            if (!IsLanguageCode(v)) {
+                r.error = "--language needs a language code such as en, zh-CN or pt-BR";
+                break;
+            }
+            o.language = v;
         } else {
             r.error = "unknown option \"" + a + "\"";
             break;

@@ -35,6 +35,9 @@ struct AppOptions {
     /// --preview / --no-preview: the next-piece preview switched on or off and kept so in
     /// the options file; unset leaves the option as it was.
     std::optional<bool> nextPreview;
+    /// --language CODE: the language of this run's texts ("ja", "pt-BR"), not kept; empty
+    /// follows the player's choice, else the system's languages.
+    std::string language;
     bool help = false;
     bool version = false;
 };
@@ -46,6 +49,9 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+/// Checks --language against the languages of the translations table (from the asset folder
+/// in force); empty when the run may go on, otherwise what is wrong (exit status 2).
+std::string CheckLanguage(const AppOptions& options);
 /// The seed of the run: --seed when given; otherwise a fresh random one for a window run (each
 /// launch deals other pieces) and 1 for a headless run (headless runs stay reproducible).
 uint64_t RunSeed(const AppOptions& options);

@@ -3,16 +3,21 @@
 #include "engine/assets/SceneAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/Localization.h"
+#include "engine/platform/PreferredLanguages.h"
 #include "game/PlayerOptions.h"
 
 using namespace engine;
 
 bool BuildStartScene(Engine& engine, const AppOptions& options) {
     // The options file lives beside the save file: --save-dir is already in force here.
-    if (options.nextPreview && !engine.GetModule<PlayerOptions>().SetNextPreview(*options.nextPreview)) {
+    auto& kept = engine.GetModule<PlayerOptions>();
+    if (options.nextPreview && !kept.SetNextPreview(*options.nextPreview)) {
         Log::Error("the preview option could not be kept in the options file");
         return false;
     }
+    Localization::SetSystemLanguages(PreferredLanguages());
+    kept.SetRunLanguage(options.language);
     if (SceneLoader::LoadSceneNow(START_SCENE)) return true;
     Log::Error(std::string("the start scene \"") + START_SCENE +
                "\" could not be loaded; is the asset folder complete?");

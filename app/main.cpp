@@ -336,6 +336,10 @@ int main(int argc, char** argv) {
     engine::Log::Info("seed " + std::to_string(o.seed));
     if (!o.assetsDir.empty()) engine::Resources::SetRoot(o.assetsDir);
     if (!o.saveDir.empty()) engine::SaveFile::SetDefaultDirectory(o.saveDir);
+    if (const std::string problem = CheckLanguage(o); !problem.empty()) {
+        std::fprintf(stderr, "facefall: %s (see --help)\n", problem.c_str());
+        return 2;
+    }
     if (o.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "facefall: SDL does not start: %s\n", SDL_GetError());

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
+#include "engine/data/Localization.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraView.h"
 #include "engine/tween/TweenManager.h"
@@ -36,10 +37,6 @@ std::string LabelText(Transform* root, const char* path) {
     TextLabel* l = t ? t->gameObject().GetComponent<TextLabel>() : nullptr;
     return l ? l->GetText() : std::string();
 }
-
-const char* const kViewNames[] = {ViewName::GAME_VIEW,    ViewName::MERGE_NEW_EMOJI_VIEW,
-                                  ViewName::SETTING_VIEW, ViewName::GAME_FINISH_VIEW,
-                                  ViewName::RATE_VIEW,    ViewName::VIDEO_REWARD_BTN_TOOL_VIEW};
 
 /// The jar's inner faces as the physics sees them, and the rim.
 Json Container(Transform& c, Vec3 spawnLocal) {
@@ -90,7 +87,7 @@ std::vector<std::string> OpenScreens() {
     std::vector<std::string> out;
     for (Canvas* window : Windows())
         for (Transform* child : window->transform().children())
-            for (const char* name : kViewNames) {
+            for (const char* name : ViewName::ALL) {
                 auto view = KWGameUtil::WindowManager::GetView(name);
                 if (view && view.Get() == &child->gameObject() && !view->IsDestroyQueued()) out.push_back(name);
             }
@@ -189,6 +186,7 @@ Json Build() {
     j["heartCount"] = data.BackpackData ? data.BackpackData->HeartBtnCount : 0;
     j["music"] = data.SettingData ? data.SettingData->IsMusicOn() : true;
     j["sound"] = data.SettingData ? data.SettingData->IsSoundOn() : true;
+    j["language"] = Localization::CurrentLanguage();
 
     Json pieces = Json::array();
     for (const PieceView& p : Pieces())

@@ -3,7 +3,7 @@
 // Positions are framebuffer pixels with the origin at the top-left, as in a screenshot.
 //
 //   {"frame", "time", "score", "bestScore", "gameOver", "onBoom", "onHeart", "boomCount",
-//    "heartCount", "music", "sound",
+//    "heartCount", "music", "sound", "language" (the table column the texts are read from),
 //    "pieces": [{"level", "x", "y", "landed", "heart", "dropped", "current"}],
 //    "container": {"left", "right", "bottom" (inner faces of the walls and floor colliders),
 //                  "top" (the rim), "spawn": {"x", "y"}},

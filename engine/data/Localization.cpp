@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/CsvTable.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace engine {
@@ -20,10 +20,11 @@ struct Table {
 struct State {
     bool loaded = false; // a load was attempted (a missing table is not retried every lookup)
     Table table;
-    std::string setting;
-    std::string resolvedFor; // the requested languages `column` was resolved for
-    int column = -1;         // index into table.languages
+    std::string chosen;
+    std::vector<std::string> system;
+    int column = -1; // index into table.languages
     bool resolved = false;
+    uint64_t revision = 1;
 };
 
 // The running engine's.
@@ -31,15 +32,41 @@ const EngineLocal<State> gState;
 
 State& S() { return gState.get(); }
 
+/// Something a lookup reads changed: the column is found again and labels read again.
+void Changed() {
+    S().resolved = false;
+    ++S().revision;
+}
+
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : out)
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (c == '_') c = '-';
+    }
     return out;
 }
 
-std::string MainPart(std::string_view code) { return Lower(code.substr(0, code.find_first_of("-_"))); }
+/// The subtags of a code, lower case: "zh_Hant-TW" -> {"zh", "hant", "tw"}.
+std::vector<std::string> Subtags(std::string_view code) {
+    std::vector<std::string> out;
+    const std::string lower = Lower(code);
+    size_t start = 0;
+    for (;;) {
+        const size_t dash = lower.find('-', start);
+        out.push_back(lower.substr(start, dash - start));
+        if (dash == std::string::npos) break;
+        start = dash + 1;
+    }
+    return out;
+}
+
+/// Chinese written in Traditional characters: the script asked for, or a region that writes it.
+bool IsTraditionalChinese(const std::vector<std::string>& subtags) {
+    for (size_t i = 1; i < subtags.size(); ++i)
+        if (subtags[i] == "hant" || subtags[i] == "tw" || subtags[i] == "hk" || subtags[i] == "mo") return true;
+    return false;
+}
 
 std::optional<Table> Build(std::string_view text, std::string* error) {
     auto csv = CsvTable::Parse(text, error);
@@ -84,26 +111,42 @@ int FindColumn(const std::vector<std::string>& languages, std::string_view code)
     const std::string want = Lower(code);
     for (size_t i = 0; i < languages.size(); ++i)
         if (Lower(languages[i]) == want) return static_cast<int>(i);
-    const std::string main = MainPart(code);
-    for (size_t i = 0; i < languages.size(); ++i)
-        if (MainPart(languages[i]) == main) return static_cast<int>(i);
-    return -1;
+    const std::vector<std::string> asked = Subtags(code);
+    int sameMain = -1;
+    for (size_t i = 0; i < languages.size(); ++i) {
+        const std::vector<std::string> column = Subtags(languages[i]);
+        if (column[0] != asked[0]) continue;
+        // Simplified and Traditional Chinese are read apart; another region of a language is not.
+        if (asked[0] == "zh" && IsTraditionalChinese(column) != IsTraditionalChinese(asked)) {
+            if (sameMain < 0) sameMain = static_cast<int>(i);
+            continue;
+        }
+        return static_cast<int>(i);
+    }
+    return sameMain;
 }
 
 int Column() {
     State& s = S();
-    const std::vector<std::string> requested = Localization::RequestedLanguages();
-    std::string key;
-    for (const auto& r : requested) key += r + ":";
-    if (s.resolved && s.resolvedFor == key) return s.column;
+    if (s.resolved) return s.column;
     int c = -1;
-    for (size_t i = 0; i < requested.size() && c < 0; ++i) c = FindColumn(s.table.languages, requested[i]);
-    if (c < 0) c = FindColumn(s.table.languages, Localization::FALLBACK_LANGUAGE);
+    for (const std::string& code : Localization::RequestedLanguages())
+        if ((c = FindColumn(s.table.languages, code)) >= 0) break;
     if (c < 0 && !s.table.languages.empty()) c = 0;
     s.column = c;
-    s.resolvedFor = key;
     s.resolved = true;
     return c;
+}
+
+std::optional<std::string> Cell(std::string_view term, int column) {
+    State& s = S();
+    auto it = s.table.byTerm.find(std::string(term));
+    if (it == s.table.byTerm.end() || column < 0) return std::nullopt;
+    const auto& cells = it->second;
+    if (!cells[static_cast<size_t>(column)].empty()) return cells[static_cast<size_t>(column)];
+    const int en = FindColumn(s.table.languages, Localization::FALLBACK_LANGUAGE);
+    if (en >= 0 && !cells[static_cast<size_t>(en)].empty()) return cells[static_cast<size_t>(en)];
+    return std::nullopt;
 }
 
 } // namespace
@@ -118,31 +161,31 @@ std::string Localization::NormalizeCode(std::string_view locale) {
 }
 
 std::vector<std::string> Localization::RequestedLanguages() {
-    State& s = S();
-    if (!s.setting.empty()) return {s.setting};
-    // LANGUAGE is a list of preferences ("de:en"); the others hold one locale name.
+    const State& s = S();
     std::vector<std::string> out;
-    for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (!value || !*value) continue;
-        std::string_view list(value);
-        for (;;) {
-            const size_t colon = list.find(':');
-            std::string code = NormalizeCode(list.substr(0, colon));
-            if (!code.empty()) out.push_back(std::move(code));
-            if (colon == std::string_view::npos) break;
-            list.remove_prefix(colon + 1);
-        }
-    }
-    if (out.empty()) out.push_back(FALLBACK_LANGUAGE);
+    if (!s.chosen.empty()) out.push_back(s.chosen);
+    for (const std::string& code : s.system)
+        if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(code);
+    out.push_back(FALLBACK_LANGUAGE);
     return out;
 }
 
-std::string Localization::RequestedLanguage() { return RequestedLanguages().front(); }
-
 void Localization::SetLanguage(std::string code) {
-    S().setting = NormalizeCode(code);
-    S().resolved = false;
+    code = NormalizeCode(code);
+    if (code == S().chosen) return;
+    S().chosen = std::move(code);
+    Changed();
+}
+
+std::string Localization::ChosenLanguage() { return S().chosen; }
+
+void Localization::SetSystemLanguages(std::vector<std::string> codes) {
+    std::vector<std::string> normal;
+    for (const std::string& c : codes)
+        if (std::string n = NormalizeCode(c); !n.empty()) normal.push_back(std::move(n));
+    if (normal == S().system) return;
+    S().system = std::move(normal);
+    Changed();
 }
 
 std::string Localization::CurrentLanguage() {
@@ -156,18 +199,26 @@ std::vector<std::string> Localization::Languages() {
     return S().table.languages;
 }
 
+std::optional<std::string> Localization::MatchLanguage(const std::vector<std::string>& languages,
+                                                       std::string_view code) {
+    const int c = FindColumn(languages, NormalizeCode(code));
+    if (c < 0) return std::nullopt;
+    return languages[static_cast<size_t>(c)];
+}
+
+uint64_t Localization::Revision() {
+    EnsureLoaded();
+    return S().revision;
+}
+
 std::optional<std::string> Localization::GetTranslation(std::string_view term) {
     EnsureLoaded();
-    State& s = S();
-    auto it = s.table.byTerm.find(std::string(term));
-    if (it == s.table.byTerm.end()) return std::nullopt;
-    const int c = Column();
-    if (c < 0) return std::nullopt;
-    const auto& cells = it->second;
-    if (!cells[static_cast<size_t>(c)].empty()) return cells[static_cast<size_t>(c)];
-    const int en = FindColumn(s.table.languages, FALLBACK_LANGUAGE);
-    if (en >= 0 && !cells[static_cast<size_t>(en)].empty()) return cells[static_cast<size_t>(en)];
-    return std::nullopt;
+    return Cell(term, Column());
+}
+
+std::optional<std::string> Localization::GetTranslationIn(std::string_view term, std::string_view language) {
+    EnsureLoaded();
+    return Cell(term, FindColumn(S().table.languages, NormalizeCode(language)));
 }
 
 std::string Localization::GetTranslationOr(std::string_view term, std::string_view fallback) {
@@ -185,8 +236,14 @@ bool Localization::LoadTable(std::string_view csvText, std::string_view source) 
         return false;
     }
     s.table = std::move(*table);
-    s.resolved = false;
+    Changed();
     return true;
+}
+
+std::optional<std::vector<std::string>> Localization::LanguagesOf(std::string_view csvText, std::string* error) {
+    auto table = Build(csvText, error);
+    if (!table) return std::nullopt;
+    return std::move(table->languages);
 }
 
 } // namespace engine

@@ -49,6 +49,12 @@ TTF_Font* Font::AtSize(int size) {
     return face;
 }
 
+bool Font::HasGlyph(char32_t codepoint) {
+    // Coverage is the same at every size: ask any open face, or open a small one.
+    TTF_Font* face = sizes_.empty() ? AtSize(GLYPH_QUERY_SIZE) : sizes_.begin()->second;
+    return face && TTF_GlyphIsProvided32(face, Uint32(codepoint));
+}
+
 namespace {
 const bool registered = [] {
     Resources::RegisterLoader<Font>(

@@ -25,6 +25,9 @@ public:
     /// The face at a pixel size (clamped to 1..512); nullptr (one log line) if it will not open.
     TTF_Font* AtSize(int size);
     const std::string& Name() const { return name_; }
+    /// Whether the font draws `codepoint` with a glyph of its own (not the missing-glyph box);
+    /// false when the font will not open.
+    bool HasGlyph(char32_t codepoint);
 
     /// Resources path of the font text labels use unless told otherwise.
     static constexpr const char* DEFAULT_PATH = "Fonts/NotoSansCJK-Bold";
@@ -32,6 +35,9 @@ public:
     static bool InitLibrary();
 
 private:
+    /// Pixel size of the face opened only to ask which glyphs the font has.
+    static constexpr int GLYPH_QUERY_SIZE = 16;
+
     std::vector<unsigned char> bytes_;
     std::string file_; // read from here when set
     std::string name_;

@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/data/Localization.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiTweens.h"
@@ -14,15 +13,7 @@ using namespace engine;
 
 FACEFALL_COMPONENT(ComboCounter) {}
 
-std::string ComboCounter::Text(int merges) {
-    std::string text = Localization::GetTranslationOr(TERM, "Combo ×{0}");
-    const std::string count = std::to_string(merges);
-    if (const size_t at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, count);
-    else
-        text += count;
-    return text;
-}
+LocalizedText ComboCounter::Text(int merges) { return LocalizedText().Term(TERM, {std::to_string(merges)}); }
 
 void ComboCounter::Show(int merges) {
     TextLabel* label = gameObject().GetComponent<TextLabel>();

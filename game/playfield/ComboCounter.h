@@ -5,6 +5,7 @@
 // object destroys itself, and the next chain brings a new one.
 
 #include "engine/core/Component.h"
+#include "engine/data/LocalizedText.h"
 
 class ComboCounter : public engine::Component {
 public:
@@ -16,8 +17,8 @@ public:
 
     /// Shows the count of merges of the chain so far (the hop only when it changes).
     void Show(int merges);
-    /// The counter's text for a count, in the current language.
-    static std::string Text(int merges);
+    /// The counter's text for a count, in the language of the moment it is read.
+    static engine::LocalizedText Text(int merges);
     void OnDestroy() override;
 
     /// The count shown; 0 before the first Show.

@@ -5,7 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/Localization.h"
+#include "engine/data/LocalizedText.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
@@ -313,7 +313,8 @@ void GameViewController::RefreshViewScoreText() {
 void GameViewController::RefreshViewBestScoreText() {
     TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), "BestScoreText");
     if (!label) return;
-    label->SetText(Localization::GetTranslation("最佳").value_or("") + std::to_string(GetBestScore()));
+    // Put together again in the current language whenever it changes.
+    label->SetText(LocalizedText().Term("最佳").Literal(std::to_string(GetBestScore())));
 }
 
 void GameViewController::CheckNeedRefreshBestScore() {

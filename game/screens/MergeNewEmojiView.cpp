@@ -4,7 +4,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Localization.h"
+#include "engine/data/LocalizedText.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -122,6 +122,6 @@ void MergeNewEmojiView::InitSpin() {
 void MergeNewEmojiView::InitTipText() {
     if (!mTipText) return;
     // Any spacing or sign around the number comes from the translations.
-    mTipText->SetText(Localization::GetTranslationOr("CongratulationsOnly", "") + std::to_string(GetPercent()) +
-                      Localization::GetTranslationOr("PeoplesGetHere", ""));
+    mTipText->SetText(
+        LocalizedText().Term("CongratulationsOnly").Literal(std::to_string(GetPercent())).Term("PeoplesGetHere"));
 }

@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Localization.h"
 #include "engine/ui/TextLabel.h"
 #include "game/playfield/GameViewController.h"
 
@@ -16,6 +15,5 @@ void NewBestMark::Start() {
         gameObject().SetActive(false);
         return;
     }
-    if (auto* label = gameObject().GetComponent<TextLabel>())
-        label->SetText(Localization::GetTranslationOr(TERM, "New best!"));
+    if (auto* label = gameObject().GetComponent<TextLabel>()) label->SetTerm(TERM);
 }

@@ -2,9 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
-#include "engine/data/Localization.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "game/SoundController.h"
@@ -20,15 +18,11 @@ FACEFALL_COMPONENT(SettingView) {
         .Field("mSoundButton", &SettingView::mSoundButton)
         .Field("mShakeButton", &SettingView::mShakeButton)
         .Field("mRestartButton", &SettingView::mRestartButton)
-        .Field("mCreditText", &SettingView::mCreditText)
         .Method("OnPrivacy", &SettingView::OnPrivacy)
         .Method("OnTos", &SettingView::OnTos);
 }
 
-void SettingView::Start() {
-    InitButtons();
-    InitCreditText();
-}
+void SettingView::Start() { InitButtons(); }
 
 void SettingView::Update() {
     // The back key closes the screen like its close button, when it is the screen on top.
@@ -55,9 +49,4 @@ void SettingView::InitButtons() {
             GameViewController::Instance().RestartGame();
             ViewController::CloseView(ViewName::SETTING_VIEW, nullptr);
         });
-}
-
-void SettingView::InitCreditText() {
-    if (!mCreditText) return;
-    if (auto credit = Localization::GetTranslation(ART_CREDIT_TERM)) mCreditText->SetText(*credit);
 }

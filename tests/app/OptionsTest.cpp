@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/assets/Resources.h"
+
 #include <gtest/gtest.h>
 
 TEST(Options, ReadsEveryFlag) {
@@ -86,4 +88,23 @@ TEST(Options, BadCommandLinesAreRefused) {
         const ParseResult r = ParseOptions(args);
         EXPECT_FALSE(r.error.empty()) << args[0] << (args.size() > 1 ? " " + args[1] : "");
     }
+}
+
+TEST(Options, LanguageTakesACodeOfTheTable) {
+    EXPECT_EQ(ParseOptions({"--language", "pt-BR"}).options.language, "pt-BR");
+    EXPECT_EQ(ParseOptions({}).options.language, "") << "the player's choice, else the system's";
+    for (const std::string& bad : std::vector<std::string>{"../Fonts", "ja jp", "ja;x", "é", std::string(36, 'a')})
+        EXPECT_FALSE(ParseOptions({"--language", bad}).error.empty()) << bad;
+    EXPECT_FALSE(ParseOptions({"--language"}).error.empty());
+
+    const std::string previousRoot = engine::Resources::Root();
+    engine::Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
+    for (const char* good : {"ja", "zh-HK", "pt", "de_AT", "EN"})
+        EXPECT_EQ(CheckLanguage(ParseOptions({"--language", good}).options), "") << good;
+    const std::string unknown = CheckLanguage(ParseOptions({"--language", "tlh"}).options);
+    EXPECT_NE(unknown.find("\"tlh\""), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("en, zh-CN, zh-TW, ja, ko, es, fr, de, pt-BR"), std::string::npos) << unknown;
+    engine::Resources::SetRoot(FACEFALL_SOURCE_DIR "/tests");
+    EXPECT_NE(CheckLanguage(ParseOptions({"--language", "ja"}).options), "") << "no table to check against";
+    engine::Resources::SetRoot(previousRoot);
 }

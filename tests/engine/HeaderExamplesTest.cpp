@@ -14,6 +14,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/data/CsvTable.h"
+#include "engine/data/Localization.h"
+#include "engine/data/LocalizedText.h"
 #include "engine/data/SaveFile.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -22,6 +24,7 @@
 #include "engine/tween/Timer.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +304,16 @@ TEST(HeaderExamples, Vibrations) {
     Haptics::Current()->Vibrate({.milliseconds = 30, .strength = 0.5f});
     // end example
     EXPECT_EQ(engine.GetModule<Haptics>().TakeNoted(), (std::vector<Vibration>{{30, 0.5f}}));
+}
+
+TEST(HeaderExamples, TextsOfTermsAndNumbers) {
+    Harness h;
+    ASSERT_TRUE(engine::Localization::LoadTable("Key,en\n最佳,\"Best: \"\n"));
+    engine::TextLabel& label = *engine::GameObject::Create("BestScoreText")->AddComponent<engine::TextLabel>();
+    const int best = 120;
+    using engine::LocalizedText;
+    // example: engine/data/LocalizedText.h
+    label.SetText(LocalizedText().Term("最佳").Literal(std::to_string(best))); // "Best: 120"
+    // end example
+    EXPECT_EQ(label.GetText(), "Best: 120");
 }

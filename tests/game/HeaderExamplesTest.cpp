@@ -3,9 +3,11 @@
 // holds each one to its header), compiled and run in the whole game.
 
 #include "engine/assets/Resources.h"
+#include "engine/data/Localization.h"
 #include "engine/render/Sprite.h"
 #include "framework/ui/ViewController.h"
 #include "game/AutoPlayer.h"
+#include "game/PlayerOptions.h"
 #include "game/screens/ViewName.h"
 #include "support/game/GameFixture.h"
 
@@ -56,4 +58,16 @@ TEST(HeaderExamples, GameAssetsAndScreens) {
     const std::vector<std::string> open = f.OpenScreens();
     EXPECT_NE(std::find(open.begin(), open.end(), "GameView"), open.end());
     EXPECT_EQ(std::find(open.begin(), open.end(), "SettingView"), open.end());
+}
+
+TEST(HeaderExamples, PlayerOptions) {
+    GameFixture f;
+    Engine& engine = f.h().engine();
+    // example: game/PlayerOptions.h
+    engine.GetModule<PlayerOptions>().SetNextPreview(false); // --no-preview
+    engine.GetModule<PlayerOptions>().SetLanguage("ja");     // every label in Japanese, kept
+    // end example
+    EXPECT_FALSE(engine.GetModule<PlayerOptions>().NextPreview());
+    EXPECT_EQ(Localization::CurrentLanguage(), "ja");
+    EXPECT_EQ(PlayerOptions(engine).Language(), "ja") << "read back from the file";
 }

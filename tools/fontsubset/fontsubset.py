@@ -5,7 +5,7 @@
 
 Writes the first font of SRC (a collection's first font is the one the game's text opens)
 to OUT as one OpenType font holding only printable ASCII and every other printable
-character of the text files under the TEXT_ROOTs (translations, templates, tables and the
+character (and space) of the text files under the TEXT_ROOTs (translations, templates, tables and the
 code's own strings). Outlines, hinting and metrics are kept as they are, so text draws to
 the same pixels; a 20 MB CJK font becomes about 40 kB, which FreeType opens in a fraction
 of the time and memory. Uses fontTools' pyftsubset. Exit status 0, or 1 on any failure
@@ -16,8 +16,15 @@ import os
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 TEXT_EXTENSIONS = (".json", ".csv", ".txt", ".cpp", ".h")
+
+
+def shown(c):
+    """Printable, or a space of another width: French keeps "!" on its word's line with a
+    no-break space, which Python does not count as printable."""
+    return c.isprintable() or unicodedata.category(c) == "Zs"
 
 
 def characters(roots):
@@ -27,7 +34,7 @@ def characters(roots):
             for name in files:
                 if name.endswith(TEXT_EXTENSIONS):
                     with open(os.path.join(folder, name), encoding="utf-8", errors="ignore") as f:
-                        chars.update(c for c in f.read() if c.isprintable())
+                        chars.update(c for c in f.read() if shown(c))
     return "".join(sorted(chars))
 
 

@@ -1,8 +1,12 @@
 // A text label's outline, as drawn: a ring in a dark shade of the label's colour round
-// glyphs that keep the colour, tinted and faded with the label.
+// glyphs that keep the colour, tinted and faded with the label. Labels that name a term
+// follow the language; what a label shows is measured against its box and its font.
 #include "engine/ui/TextLabel.h"
 #include "engine/assets/Resources.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Localization.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -75,4 +79,69 @@ TEST(TextLabel, AnOutlineRingsTheGlyphsInADarkShadeOfTheColourAndFadesWithIt) {
     EXPECT_GT(ringed.ring, plain.ink / 4) << "no ring round the glyphs";
     EXPECT_GT(ringed.ink, plain.ink * 8 / 10) << "the ring covers the glyphs";
     EXPECT_EQ(faded.ring + faded.ink, 0) << "the ring does not fade with the label";
+}
+
+namespace {
+
+const char* TABLE = "Key,en,ja\n"
+                    "Settings,SETTINGS,設定\n"
+                    "最佳,\"Best: \",ベスト：\n";
+
+TextLabel* MakeLabel(Vec2 size) {
+    GameObject* o = GameObject::Create("Label");
+    o->transform().SetSizeDelta(size);
+    return o->AddComponent<TextLabel>();
+}
+
+} // namespace
+
+TEST(TextLabel, ALabelOfTermsShowsTheLanguageOfTheMomentUntilGivenAPlainText) {
+    Harness h;
+    ASSERT_TRUE(Localization::LoadTable(TABLE));
+    TextLabel* title = MakeLabel({400, 100});
+    title->term = "Settings"; // as a template sets it
+    TextLabel* best = MakeLabel({400, 100});
+    best->SetText(LocalizedText().Term("最佳").Literal("120"));
+    TextLabel* missing = MakeLabel({400, 100});
+    missing->SetTerm("NoSuchTerm");
+    EXPECT_EQ(title->GetText(), "SETTINGS");
+    EXPECT_EQ(best->GetText(), "Best: 120");
+    EXPECT_EQ(missing->GetText(), "") << "a term the table lacks shows nothing";
+
+    Localization::SetLanguage("ja"); // nothing else is told
+    EXPECT_EQ(title->GetText(), "設定");
+    EXPECT_EQ(best->GetText(), "ベスト：120");
+    EXPECT_EQ(best->Terms(), (std::vector<std::string>{"最佳"}));
+
+    best->SetText("7");
+    title->SetText("plain");
+    Localization::SetLanguage("en");
+    EXPECT_EQ(best->GetText(), "7") << "a plain text stays as it is";
+    EXPECT_EQ(title->GetText(), "plain");
+    EXPECT_TRUE(title->Terms().empty());
+}
+
+TEST(TextLabel, MeasuresItsWidestWordAndNamesTheCharactersItsFontLacks) {
+    Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
+    Harness h;
+    TextLabel* label = MakeLabel({2000, 200});
+    label->fontSize = 40;
+    label->SetText("a bb");
+    const float twoLetters = label->WidestUnbreakable();
+    label->SetText("bb a");
+    EXPECT_FLOAT_EQ(label->WidestUnbreakable(), twoLetters) << "words are measured apart";
+    label->SetText("bbbb");
+    EXPECT_GT(label->WidestUnbreakable(), 1.8f * twoLetters);
+    label->SetText("设置设置");
+    const float chinese = label->WidestUnbreakable();
+    label->SetText("设");
+    EXPECT_FLOAT_EQ(chinese, label->WidestUnbreakable()) << "Chinese breaks between any two characters";
+    label->wordWrap = false;
+    label->SetText("设置设置");
+    EXPECT_GT(label->WidestUnbreakable(), 3.5f * chinese) << "without wrapping, the whole line";
+
+    label->SetText("ok \xF0\x9F\x98\x80 \xEF\xBF\xBF"); // an emoji and a noncharacter: the font has neither
+    EXPECT_EQ(label->MissingGlyphs(), (std::u32string{U'\U0001F600', U'\uFFFF'}));
+    label->SetText("最佳：120 Récord Ção ¡!");
+    EXPECT_TRUE(label->MissingGlyphs().empty());
 }
