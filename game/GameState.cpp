@@ -176,6 +176,7 @@ Json Build() {
     auto& data = UserDataController::Instance();
     Json j;
     j["frame"] = e ? e->frameCount() : 0;
+    j["screen"] = {{"width", Screen::Width()}, {"height", Screen::Height()}};
     j["time"] = e ? e->gameTime() : 0.0;
     j["score"] = game.curScore;
     j["bestScore"] = game.GetBestScore();
