@@ -11,13 +11,16 @@ LATE_INDEX, packed with DST, lists them: {"package": name, "size": bytes, "files
 glyphs the game can show:
 printable ASCII and every other character of the text files under SRC and the TEXT_ROOTs
 (translations, templates, tables and the code's own strings). A CJK font of 20 MB becomes a
-few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset.
+few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset;
+a cut font without every character of every language of the translations table fails.
 The PNGs the asset build drew from SVG pictures stay behind: they would add a megabyte to
 the download, while the page draws the SVGs they came from in a few tens of milliseconds.
 """
 
+import csv
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -28,6 +31,25 @@ from fontsubset import characters  # noqa: E402 (the asset build's own choice of
 FONT_EXTENSIONS = (".ttf", ".otf", ".ttc")
 # Folders of the asset folder that arrive after the first frame.
 LATE_FOLDERS = ("Sounds",)
+TRANSLATIONS = os.path.join("Localization", "Translations.csv")
+
+
+def translated_characters(folder):
+    """Every character of every language of the translations table (line breaks aside)."""
+    with open(os.path.join(folder, TRANSLATIONS), encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    return {c for row in rows[1:] for cell in row[1:] for c in cell if c != "\n"}
+
+
+def check_covers(font_file, wanted):
+    """Fails the build when the cut font lacks a character a language of the table shows. The
+    font's character map is read with fontTools' ttx, which comes with pyftsubset."""
+    dump = subprocess.run(["ttx", "-q", "-t", "cmap", "-o", "-", font_file], check=True, capture_output=True,
+                          text=True).stdout
+    cmap = {int(code, 16) for code in re.findall(r'<map code="(0x[0-9a-fA-F]+)"', dump)}
+    missing = sorted(c for c in wanted if ord(c) not in cmap)
+    if missing:
+        sys.exit("web_assets: %s has no glyph for %s" % (font_file, " ".join("U+%04X" % ord(c) for c in missing)))
 
 
 def left_behind(folder, names):
@@ -71,6 +93,7 @@ def main():
         sys.exit(__doc__)
     src, dst, late_data, late_index, roots = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
     text = characters([src] + roots)
+    wanted = translated_characters(src)
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
     shutil.copytree(src, tmp, ignore=left_behind)
@@ -87,6 +110,7 @@ def main():
             out = os.path.join(tmp, os.path.splitext(rel)[0] + ".otf")
             subprocess.run(["pyftsubset", os.path.join(src, rel), "--font-number=0",
                             "--text-file=" + chars_file, "--output-file=" + out], check=True)
+            check_covers(out, wanted)
     os.remove(chars_file)
     shutil.rmtree(dst, ignore_errors=True)
     os.rename(tmp, dst)

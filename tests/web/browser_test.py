@@ -12,8 +12,8 @@ budget), a touch drop, a press and release inside one frame dropping, no game ti
 while the page is hidden, a whole game to its result screen (merges vibrating), the best
 score and a switch surviving a reload straight after the page goes, a damaged storage record
 repaired and a failed save said on the page, the game starting with the server stopped,
-screenshots in a landscape window and a tall phone, and a message in a browser without
-WebGL. Writes the figures it measured to WORK_DIR/web-figures.json, its screenshots and the
+screenshots in a landscape window and a tall phone, a message in a browser without WebGL,
+and the game in Korean in a browser that prefers it. Writes the figures it measured to WORK_DIR/web-figures.json, its screenshots and the
 browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
 chromedriver).
 """
@@ -622,6 +622,23 @@ def no_webgl(driver, chromium, url, work):
         wd.quit()
 
 
+def preferred_language(driver, chromium, url, work):
+    """A browser whose preferred language is Korean: navigator.languages reaches the game
+    (through SDL's list of locales), which starts in Korean."""
+    profile = tempfile.mkdtemp(prefix="profile-", dir=work)
+    wd = WebDriver(driver, chromium, profile, ["--lang=ko-KR", "--accept-lang=ko-KR,ko"])
+    try:
+        _, state = start_page(wd, url)
+        check(state.get("language") == "ko", "a browser preferring %s shows the game in %s" %
+              (wd.js("return navigator.languages"), state.get("language")))
+        check(state["labels"]["BestScoreText"].startswith("최고"), "the best score reads %r in Korean" %
+              state["labels"]["BestScoreText"])
+        screenshot(wd, work, "web-ko.png")
+        print("a browser preferring Korean shows the game in Korean")
+    finally:
+        wd.quit()
+
+
 class CountingServer:
     """The site served as scripts/serve-web serves it, counting the bytes it sends."""
 
@@ -667,6 +684,7 @@ def main():
         plain = CountingServer(site)
         try:
             no_webgl(driver, chromium, plain.url, work)
+            preferred_language(driver, chromium, plain.url, work)
         finally:
             plain.shutdown()
         print("PASS: the web build plays in headless Chromium on a phone")
