@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "support/Harness.h"
+#include "support/LogCapture.h"
 #include "support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,14 @@ TEST(TextLabel, MeasuresItsWidestWordAndNamesTheCharactersItsFontLacks) {
 
     label->SetText("ok \xF0\x9F\x98\x80 \xEF\xBF\xBF"); // an emoji and a noncharacter: the font has neither
     EXPECT_EQ(label->MissingGlyphs(), (std::u32string{U'\U0001F600', U'\uFFFF'}));
+    {
+        facefall::test::LogCapture log;
+        label->PreferredSize(); // renders it
+        label->SetText("ok \xF0\x9F\x98\x80!");
+        label->PreferredSize();
+        ASSERT_EQ(log.Count(LogLevel::Warning), 1) << "said once for the label";
+        EXPECT_NE(log.entries[0].message.find("U+1F600"), std::string::npos) << log.entries[0].message;
+    }
     label->SetText("最佳：120 Récord Ção ¡!");
     EXPECT_TRUE(label->MissingGlyphs().empty());
 }
