@@ -146,6 +146,9 @@ public:
     /// with the bomb not armed, disarms (the piece gets its face back) or turns the waiting
     /// piece into a heart. A piece already dropped is left alone.
     void OnHeartButton();
+    /// Disarms an armed bomb or heart as its button would, the stock unspent (the back key);
+    /// false when neither is armed.
+    bool CancelArmedTool();
     /// In bomb mode, a press on a piece other than the current one throws a bomb at it and
     /// spends one; called every frame by the game screen. Refused with an empty stock.
     void SelectEmojiToBoom();

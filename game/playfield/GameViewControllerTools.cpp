@@ -132,9 +132,7 @@ void GameViewController::OnBoomButton() {
     }
     if (AllEmojis.size() <= 1 || onHeart) return;
     if (onBoom) {
-        onBoom = false;
-        ToolParticlePlay(BtnType::Boom, false);
-        HideMask();
+        CancelArmedTool();
     } else {
         ShowMask();
         onBoom = true;
@@ -216,12 +214,7 @@ void GameViewController::OnHeartButton() {
     WatermelonEmojiInfo* cur = CurrentEmoji();
     Emoji* piece = EmojiOf(cur);
     if (onHeart) {
-        onHeart = false;
-        ToolParticlePlay(BtnType::Heart, false);
-        if (piece) {
-            piece->ActiveHeartStreamParticle(false);
-            piece->BecomeOriginEmoji();
-        }
+        CancelArmedTool();
         return;
     }
     // Only the waiting piece can become a heart: one already dropped would be a free joker.
@@ -230,4 +223,21 @@ void GameViewController::OnHeartButton() {
     piece->ActiveHeartStreamParticle(true);
     ToolParticlePlay(BtnType::Heart, true);
     piece->BecomeHeart();
+}
+
+bool GameViewController::CancelArmedTool() {
+    if (onBoom) {
+        onBoom = false;
+        ToolParticlePlay(BtnType::Boom, false);
+        HideMask();
+        return true;
+    }
+    if (!onHeart) return false;
+    onHeart = false;
+    ToolParticlePlay(BtnType::Heart, false);
+    if (Emoji* piece = EmojiOf(CurrentEmoji())) {
+        piece->ActiveHeartStreamParticle(false);
+        piece->BecomeOriginEmoji();
+    }
+    return true;
 }

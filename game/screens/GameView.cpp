@@ -41,7 +41,8 @@ void GameView::Update() {
     // Keys play only while nothing covers the game screen, as pointer presses do.
     if (KWGameUtil::WindowManager::OpenViewNames() != std::vector<std::string>{ViewName::GAME_VIEW}) return;
     if (cancel) {
-        ViewController::ShowNormalView(ViewName::SETTING_VIEW);
+        // An armed tool is put down first, its stock unspent; the next press opens the settings.
+        if (!game.CancelArmedTool()) ViewController::ShowNormalView(ViewName::SETTING_VIEW);
         return;
     }
     if (game.IsGameOver()) return;

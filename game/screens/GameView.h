@@ -3,7 +3,8 @@
 // settings button. Opened once at start-up; forwards the play area's pointer press, drag
 // and release to the play controller while the game is not over. While no other screen is
 // open, keys play too: left and right move the waiting piece (kept inside the jar like a
-// drag), the drop key releases it, and the back key opens the settings.
+// drag), the drop key releases it, and the back key puts an armed bomb or heart down or,
+// with none armed, opens the settings.
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

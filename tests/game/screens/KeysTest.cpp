@@ -107,3 +107,33 @@ TEST(Keys, NothingPlaysWhileTheBombIsArmedOrAScreenCoversTheGame) {
     Press(f, Key::Submit);
     EXPECT_TRUE(CurrentPiece()["dropped"]) << "the game plays again";
 }
+
+TEST(Keys, TheBackKeyPutsAnArmedToolDownUnspentBeforeItOpensTheSettings) {
+    for (const char* tool : {"BoomButton", "HeartButton"}) {
+        SCOPED_TRACE(tool);
+        GameFixture f({.saveJson = R"({"BOOM_BUTTON_COUNT": 2, "HEART_BUTTON_COUNT": 2})"});
+        f.h().RunFor(0.3);
+        f.DropAt(300); // the bomb needs a piece besides the waiting one
+        f.h().RunFor(1.0);
+        const int level = CurrentPiece()["level"];
+        const engine::Vec2 at = GameState::ScreenCentre(*GameState::FindTopmost(tool));
+        f.Tap(at.x, at.y);
+        f.h().RunFor(0.3);
+        ASSERT_TRUE(f.game().IsOnBoom() || f.game().IsOnHeart());
+        Press(f, Key::Cancel);
+        f.h().RunFor(0.5);
+        EXPECT_FALSE(f.game().IsOnBoom());
+        EXPECT_FALSE(f.game().IsOnHeart());
+        EXPECT_FALSE(OpenView(ViewName::SETTING_VIEW)) << "the first press only puts the tool down";
+        const auto state = GameState::Build();
+        EXPECT_EQ(state["boomCount"], 2);
+        EXPECT_EQ(state["heartCount"], 2);
+        EXPECT_FALSE(CurrentPiece()["heart"]);
+        EXPECT_EQ(CurrentPiece()["level"], level) << "the waiting piece has its own face again";
+        Press(f, Key::Submit);
+        EXPECT_TRUE(CurrentPiece()["dropped"]) << "and plays on";
+        Press(f, Key::Cancel);
+        f.h().RunFor(0.5);
+        EXPECT_TRUE(OpenView(ViewName::SETTING_VIEW)) << "the next press opens the settings as before";
+    }
+}
