@@ -37,7 +37,8 @@ constexpr Shape kShapes[] = {
 constexpr std::pair<engine::Key, const char*> kKeyNames[] = {{engine::Key::Left, "left"},
                                                              {engine::Key::Right, "right"},
                                                              {engine::Key::Submit, "submit"},
-                                                             {engine::Key::Cancel, "cancel"}};
+                                                             {engine::Key::Cancel, "cancel"},
+                                                             {engine::Key::Pause, "pause"}};
 
 /// Most fingers a script may name (pointer ids 0 to MAX_POINTER_ID).
 constexpr double MAX_POINTER_ID = 9;
@@ -122,7 +123,7 @@ std::string CheckText(const ScriptCommand& cmd, const std::vector<ScriptCommand>
     if (n == "resolution" && !(before.empty() || (before.size() == 1 && before[0].name == "seed")))
         return "\"resolution\" comes before every other command but \"seed\"";
     if ((n == "press" || n == "release") && !KeyFromName(cmd.text[0]))
-        return "no key \"" + cmd.text[0] + "\" (left, right, submit, cancel)";
+        return "no key \"" + cmd.text[0] + "\" (left, right, submit, cancel, pause)";
     return {};
 }
 

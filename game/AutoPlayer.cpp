@@ -6,6 +6,7 @@
 #include "framework/ui/WindowManager.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
+#include "game/screens/PauseView.h"
 #include "game/screens/ViewName.h"
 
 #include <algorithm>
@@ -42,6 +43,14 @@ void AutoPlayer::Step(Engine& e) {
     Observe(now);
     // An action under way sends its next pointer events; a new one sends its first at once.
     Send(e);
+    if (presses_.empty() && PauseView::IsOpen()) {
+        // No game time passes under the pause screen, so no wait of the bot's would end: it
+        // resumes at once.
+        const Ref<GameObject> view = KWGameUtil::WindowManager::GetView(ViewName::PAUSE_VIEW);
+        if (view != answered_) ClickPath(ViewName::PAUSE_VIEW, "Panel/Menu/ResumeButton", now);
+        Send(e);
+        return;
+    }
     if (!presses_.empty() || now < busyUntil_) return;
     Decide(now);
     Send(e);

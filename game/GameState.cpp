@@ -14,6 +14,7 @@
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "game/PlayerOptions.h"
+#include "game/PlayerStats.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/DropGuide.h"
@@ -32,12 +33,6 @@ namespace GameState {
 namespace {
 Json Point(Vec2 p) { return {{"x", p.x}, {"y", p.y}}; }
 
-std::string LabelText(Transform* root, const char* path) {
-    Transform* t = root ? root->Find(path) : nullptr;
-    TextLabel* l = t ? t->gameObject().GetComponent<TextLabel>() : nullptr;
-    return l ? l->GetText() : std::string();
-}
-
 /// The jar's inner faces as the physics sees them, and the rim.
 Json Container(Transform& c, Vec3 spawnLocal) {
     const JarBounds jar = JarBounds::Of(c);
@@ -48,6 +43,48 @@ Json Container(Transform& c, Vec3 spawnLocal) {
             {"top", b.y},
             {"bottom", a.y},
             {"spawn", Point(WorldToPixels(c.TransformPoint(spawnLocal)))}};
+}
+
+/// An object's path under `root` ("Panel/Header/Title").
+std::string PathUnder(const Transform& t, const Transform& root) {
+    std::string path = t.gameObject().Name();
+    for (const Transform* p = t.parent(); p && p != &root; p = p->parent()) path = p->gameObject().Name() + "/" + path;
+    return path;
+}
+
+/// Every label shown on the open screens: the game screen's by their path under its root,
+/// the others' by the screen's name and that path.
+Json Labels() {
+    Json labels = Json::object();
+    for (const std::string& screen : OpenScreens()) {
+        const Ref<GameObject> view = KWGameUtil::WindowManager::GetView(screen);
+        if (!view) continue;
+        const std::string prefix = screen == ViewName::GAME_VIEW ? "" : screen + "/";
+        for (TextLabel* label : view->GetComponentsInChildren<TextLabel>()) {
+            if (!label->IsActiveAndEnabled() || label->gameObject().IsDestroyQueued()) continue;
+            labels[prefix + PathUnder(label->transform(), view->transform())] = label->GetText();
+        }
+    }
+    return labels;
+}
+
+Json Stats() {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    const PlayerStats& stats = e->GetModule<PlayerStats>();
+    const GameStats& g = stats.Game();
+    const AllGamesStats& a = stats.AllGames();
+    return {{"game",
+             {{"highestLevel", g.highestLevel},
+              {"bestCombo", g.bestCombo},
+              {"merges", g.merges},
+              {"drops", g.drops},
+              {"seconds", g.seconds}}},
+            {"allGames",
+             {{"gamesPlayed", a.gamesPlayed},
+              {"bestScore", GameViewController::Instance().GetBestScore()},
+              {"highestLevel", a.highestLevel},
+              {"totalMerges", a.totalMerges}}}};
 }
 
 /// Root canvases bottom first.
@@ -176,7 +213,6 @@ Json Build() {
     auto& data = UserDataController::Instance();
     Json j;
     j["frame"] = e ? e->frameCount() : 0;
-    j["screen"] = {{"width", Screen::Width()}, {"height", Screen::Height()}};
     j["time"] = e ? e->gameTime() : 0.0;
     j["score"] = game.curScore;
     j["bestScore"] = game.GetBestScore();
@@ -212,11 +248,9 @@ Json Build() {
     j["next"] = game.nextEmojiIndex;
     j["preview"] = e ? e->GetModule<PlayerOptions>().NextPreview() : true;
     j["screens"] = OpenScreens();
-    Transform* root = game.ViewRoot();
-    j["labels"] = {{"ScoreText", LabelText(root, "ScoreText")},
-                   {"BestScoreText", LabelText(root, "BestScoreText")},
-                   {"BoomButton/CountText", LabelText(root, "BoomButton/CountText")},
-                   {"HeartButton/CountText", LabelText(root, "HeartButton/CountText")}};
+    j["paused"] = e ? e->gameTimeHeld() : false;
+    j["labels"] = Labels();
+    j["stats"] = Stats();
     j["sounds"] = SoundController::TakePlayedCues();
     const Counts counts = CurrentCounts();
     j["counts"] = {{"objects", counts.objects}, {"bodies", counts.bodies}, {"tweens", counts.tweens}};

@@ -23,9 +23,10 @@ struct PointerEvent {
 };
 
 /// The keys the game reads, as the platform maps keyboards and gamepads onto them (see
-/// engine/platform/DeviceInput.h): sideways moves, a confirming press, and a way back.
-enum class Key { Left, Right, Submit, Cancel };
-inline constexpr int KEY_COUNT = 4;
+/// engine/platform/DeviceInput.h): sideways moves, a confirming press, a way back, and a
+/// pause.
+enum class Key { Left, Right, Submit, Cancel, Pause };
+inline constexpr int KEY_COUNT = 5;
 
 struct KeyEvent {
     Key key = Key::Submit;

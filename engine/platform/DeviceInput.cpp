@@ -11,13 +11,13 @@ DeviceInput::~DeviceInput() {
 
 namespace {
 constexpr std::pair<SDL_Keycode, Key> kKeyboard[] = {
-    {SDLK_LEFT, Key::Left},       {SDLK_a, Key::Left},        {SDLK_RIGHT, Key::Right},
-    {SDLK_d, Key::Right},         {SDLK_SPACE, Key::Submit},  {SDLK_RETURN, Key::Submit},
-    {SDLK_KP_ENTER, Key::Submit}, {SDLK_ESCAPE, Key::Cancel}, {SDLK_AC_BACK, Key::Cancel}};
+    {SDLK_LEFT, Key::Left},      {SDLK_a, Key::Left},        {SDLK_RIGHT, Key::Right},     {SDLK_d, Key::Right},
+    {SDLK_SPACE, Key::Submit},   {SDLK_RETURN, Key::Submit}, {SDLK_KP_ENTER, Key::Submit}, {SDLK_ESCAPE, Key::Cancel},
+    {SDLK_AC_BACK, Key::Cancel}, {SDLK_p, Key::Pause}};
 constexpr std::pair<Uint8, Key> kButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
     {SDL_CONTROLLER_BUTTON_A, Key::Submit},       {SDL_CONTROLLER_BUTTON_B, Key::Cancel},
-    {SDL_CONTROLLER_BUTTON_BACK, Key::Cancel},    {SDL_CONTROLLER_BUTTON_START, Key::Cancel}};
+    {SDL_CONTROLLER_BUTTON_BACK, Key::Pause},     {SDL_CONTROLLER_BUTTON_START, Key::Cancel}};
 
 template <class Code, size_t N>
 std::optional<Key> Find(const std::pair<Code, Key> (&table)[N], Code code) {

@@ -4,7 +4,8 @@
 //   Left    left arrow, A; the d-pad's left, or the left stick pushed left
 //   Right   right arrow, D; the d-pad's right, or the left stick pushed right
 //   Submit  space, enter; the pad's A (south) button
-//   Cancel  Escape, the back key of phones; the pad's B (east), Back or Start button
+//   Cancel  Escape, the back key of phones; the pad's B (east) or Start button
+//   Pause   P; the pad's Back (select) button
 //
 // Key repeats of a held key are dropped: a key goes down once and up once. Gamepads are
 // opened as SDL reports them plugged in and closed when unplugged.

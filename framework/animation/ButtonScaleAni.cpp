@@ -8,7 +8,9 @@
 
 namespace QVGame {
 
-FACEFALL_COMPONENT_NAMED(ButtonScaleAni, "ButtonScaleAni") {}
+FACEFALL_COMPONENT_NAMED(ButtonScaleAni, "ButtonScaleAni") {
+    type.Field("mIgnoreTimeScale", &ButtonScaleAni::mIgnoreTimeScale);
+}
 
 void ButtonScaleAni::Start() {
     engine::PressListener& listener = engine::PressListener::Get(gameObject());
@@ -22,11 +24,11 @@ void ButtonScaleAni::Start() {
 }
 
 void ButtonScaleAni::OnDownScale(engine::GameObject&) {
-    mDownTweener = engine::Tweens::Scale(transform(), ENTER_BUTTON_SCALE, SCALE_SECONDS);
+    mDownTweener = engine::Tweens::Scale(transform(), ENTER_BUTTON_SCALE, SCALE_SECONDS).SetUpdate(mIgnoreTimeScale);
 }
 
 void ButtonScaleAni::OnUpScale(engine::GameObject&) {
-    mUpTweener = engine::Tweens::Scale(transform(), 1.f, SCALE_SECONDS);
+    mUpTweener = engine::Tweens::Scale(transform(), 1.f, SCALE_SECONDS).SetUpdate(mIgnoreTimeScale);
 }
 
 void ButtonScaleAni::OnDestroy() {

@@ -17,6 +17,10 @@ public:
     static constexpr float ENTER_BUTTON_SCALE = 0.9f;
     static constexpr float SCALE_SECONDS = 0.3f;
 
+    /// True: the tweens run on real time, so the button answers while game time stands
+    /// still (a pause); false (the default): game time.
+    bool mIgnoreTimeScale = false;
+
     void Start() override;
     void OnDestroy() override;
 

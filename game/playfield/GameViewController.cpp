@@ -16,6 +16,7 @@
 #include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
 #include "game/HapticsController.h"
+#include "game/PlayerStats.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
@@ -53,6 +54,7 @@ Transform* GameViewController::ViewRoot() const { return mEmojiParent ? mEmojiPa
 WatermelonEmojiInfo* GameViewController::CurrentEmoji() { return AllEmojis.empty() ? nullptr : &AllEmojis.back(); }
 
 void GameViewController::BuildGame() {
+    PlayerStats::Running().StartGame();
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
     MergeScore.clear();
@@ -99,6 +101,7 @@ void GameViewController::BuildEmoji(int level) {
     Tweens::Scale(t, 1.f, PlayRules::SPAWN_GROW_SECONDS);
     AllEmojis.push_back({level, Ref<Transform>(&t), false});
     buildEmojiCount += 1;
+    PlayerStats::Running().OnPiece(level);
 }
 
 int GameViewController::EmojiIndexFor(int c, float r) {
@@ -194,6 +197,7 @@ void GameViewController::OnReleaseMouse() {
     }
     if (emoji) emoji->EnableComponent();
     cur->isDropped = true;
+    PlayerStats::Running().OnDrop();
     if (emoji && !emoji->IsHeart()) SoundController::Instance().PlayDrop();
     if (emoji) emoji->SetTailActive(true);
     Host(CoroutineUtils::DelayAction(PlayRules::NEXT_EMOJI_DELAY, [this] {
@@ -248,6 +252,7 @@ void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level
     BuildMergeWatermelonEmoji(level + 1, mid, heart);
     if (mEmojiParent)
         playfield::ShowMergeFeedback(mEmojiParent->TransformPoint(mid), level, curScore - before, combo - 1);
+    PlayerStats::Running().OnMerge(combo - 1);
 }
 
 Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, bool needShowHeartBoom) {
@@ -261,6 +266,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
     t.SetLocalPosition(pos);
     emoji->DoMergeAni();
     AllEmojis.insert(AllEmojis.begin(), {emojiIndex, Ref<Transform>(&t), false});
+    PlayerStats::Running().OnPiece(emojiIndex);
     if (needShowHeartBoom) emoji->ShowBoomHeartParticle();
     if (auto tmpl = Resources::Load<ObjectTemplate>(MERGE_LIQUID_TEMPLATE)) {
         if (Ref<GameObject> splash = Instantiate(*tmpl, mEmojiParent.Get())) {
@@ -336,6 +342,7 @@ void GameViewController::SetGameOver(bool gameOver) {
     if (!isGameOver && gameOver) {
         ViewController::ShowNormalView(ViewName::GAME_FINISH_VIEW);
         HapticsController::PlayGameOver();
+        PlayerStats::Running().Write();
     }
     isGameOver = gameOver;
 }

@@ -9,9 +9,11 @@ struct ViewName {
     static constexpr const char* GAME_FINISH_VIEW = "GameFinishView/GameFinishView";
     static constexpr const char* RATE_VIEW = "RateView/RateView";
     static constexpr const char* VIDEO_REWARD_BTN_TOOL_VIEW = "VideoGetBtnToolView/VideoGetBtnToolView";
+    /// Beside the catalogue: the pause screen, over the game while no game time passes.
+    static constexpr const char* PAUSE_VIEW = "PauseView/PauseView";
 
     /// Every screen of the catalogue: the state dump names the open ones from it, and the
     /// tests that look at every screen (in every language) take their list from it.
-    static constexpr const char* ALL[] = {GAME_VIEW, MERGE_NEW_EMOJI_VIEW,      SETTING_VIEW, GAME_FINISH_VIEW,
-                                          RATE_VIEW, VIDEO_REWARD_BTN_TOOL_VIEW};
+    static constexpr const char* ALL[] = {GAME_VIEW, MERGE_NEW_EMOJI_VIEW,       SETTING_VIEW, GAME_FINISH_VIEW,
+                                          RATE_VIEW, VIDEO_REWARD_BTN_TOOL_VIEW, PAUSE_VIEW};
 };

@@ -64,7 +64,7 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"down 1 2 3 4", "line 1: \"down\" takes 2 or 3 numbers"},
         {"up 1 2 10", "line 1: a pointer is a whole number from 0 to 9"},
         {"move 1 2 0.5", "line 1: a pointer is a whole number from 0 to 9"},
-        {"press up", "line 1: no key \"up\" (left, right, submit, cancel)"},
+        {"press up", "line 1: no key \"up\" (left, right, submit, cancel, pause)"},
         {"release", "line 1: \"release\" needs an argument"},
         {"seed -4", "line 1: \"seed\" needs a whole number, not \"-4\""},
         {"seed 18446744073709551616", "line 1: \"seed\" needs a whole number, not \"18446744073709551616\""},

@@ -1,9 +1,11 @@
-// facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png]
+// facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png] [--screens DIR]
 // Renders the 21 piece faces side by side at their native sizes, then every other picture
 // under ASSETDIR/Images at its sidecar size (pictures with a 9-slice border also stretched),
 // each labelled, onto one PNG, so the whole art set can be judged at a glance. With
 // PREVIEW.png it also composes a 1080 × 1920 sketch of the play screen from the pictures,
-// to judge them together (the real layout belongs to the screen templates).
+// to judge them together (the real layout belongs to the screen templates). With --screens,
+// the PNGs of DIR (screenshots of the game, in name order) follow at a quarter of a phone
+// screen's width each, labelled with their names.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,6 +36,8 @@ struct Picture {
 
 constexpr int GAP = 40;
 constexpr int LABEL_H = 44;
+/// Width of a screenshot on the sheet, in pixels: a quarter of the design width.
+constexpr int SCREEN_W = 270;
 
 std::optional<nlohmann::json> ReadJson(const fs::path& file) {
     std::ifstream in(file);
@@ -158,11 +162,21 @@ int Preview(const std::vector<Picture>& faces, const std::vector<Picture>& other
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png]\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    fs::path screensDir;
+    if (auto it = std::find(args.begin(), args.end(), "--screens"); it != args.end()) {
+        if (it + 1 == args.end())
+            args.clear(); // the folder is missing
+        else {
+            screensDir = *(it + 1);
+            args.erase(it, it + 2);
+        }
+    }
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: facefall_contactsheet ASSETDIR OUT.png [PREVIEW.png] [--screens DIR]\n");
         return 2;
     }
-    const fs::path root = argv[1];
+    const fs::path root = args[0];
     if (!fs::is_directory(root / "Images")) {
         std::fprintf(stderr, "facefall_contactsheet: %s has no Images folder\n", root.string().c_str());
         return 1;
@@ -218,6 +232,7 @@ int main(int argc, char** argv) {
     int x = GAP, y = GAP + faceRow + LABEL_H + 2 * GAP, rowH = 0;
     auto labelOf = [](const Picture& p, int w, int h, bool stretched) {
         std::ostringstream text;
+        if (p.path.rfind("Screens/", 0) == 0) return p.path.substr(8);
         text << p.path.substr(7) << "  " << w << "×" << h << (stretched ? " (9-slice)" : "");
         return text.str();
     };
@@ -241,6 +256,35 @@ int main(int argc, char** argv) {
         place(p, p.w, p.h, false);
         if (p.border) place(p, p.w * 2, p.h + p.h / 2, true);
     }
+    // The screenshots, a row of their own.
+    std::vector<Picture> screens;
+    if (!screensDir.empty()) {
+        std::vector<fs::path> shots;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(screensDir, ec))
+            if (e.is_regular_file() && e.path().extension() == ".png") shots.push_back(e.path());
+        if (ec) {
+            std::fprintf(stderr, "facefall_contactsheet: cannot list %s\n", screensDir.string().c_str());
+            ++failures;
+        }
+        std::sort(shots.begin(), shots.end());
+        for (const auto& f : shots) {
+            Picture p;
+            p.file = f;
+            p.path = "Screens/" + f.stem().string();
+            p.surface = IMG_Load(f.string().c_str());
+            if (!p.surface || p.surface->w <= 0) {
+                std::fprintf(stderr, "facefall_contactsheet: cannot read %s\n", f.string().c_str());
+                ++failures;
+                continue;
+            }
+            p.w = p.surface->w;
+            p.h = p.surface->h;
+            screens.push_back(p);
+        }
+        x = width; // a new row
+    }
+    for (const auto& p : screens) place(p, SCREEN_W, p.h * SCREEN_W / p.w, false);
     const int height = y + rowH + LABEL_H + GAP;
 
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -253,22 +297,25 @@ int main(int argc, char** argv) {
         fx += std::max(p.w, 60) + GAP;
     }
     for (const auto& pl : places) {
-        if (pl.stretched)
+        if (pl.stretched && pl.p->border)
             NineSlice(*pl.p, sheet, pl.x, pl.y, pl.w, pl.h);
-        else
+        else // a screenshot is scaled down
             Blit(pl.p->surface, {0, 0, pl.p->w, pl.p->h}, sheet, {pl.x, pl.y, pl.w, pl.h});
         Label(font, sheet, labelOf(*pl.p, pl.w, pl.h, pl.stretched), pl.x, pl.y + pl.h + 6);
     }
-    int saved = IMG_SavePNG(sheet, argv[2]);
-    if (argc == 4 && saved == 0) saved = Preview(faces, others, font, argv[3]);
-    if (saved != 0) std::fprintf(stderr, "facefall_contactsheet: cannot write %s: %s\n", argv[2], IMG_GetError());
+    int saved = IMG_SavePNG(sheet, args[1].c_str());
+    if (args.size() == 3 && saved == 0) saved = Preview(faces, others, font, args[2].c_str());
+    if (saved != 0)
+        std::fprintf(stderr, "facefall_contactsheet: cannot write %s: %s\n", args[1].c_str(), IMG_GetError());
     for (auto& p : faces) SDL_FreeSurface(p.surface);
     for (auto& p : others) SDL_FreeSurface(p.surface);
+    for (auto& p : screens) SDL_FreeSurface(p.surface);
     SDL_FreeSurface(sheet);
     if (font) TTF_CloseFont(font);
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
-    std::printf("%s: %zu faces, %zu other pictures, %d failed\n", argv[2], faces.size(), others.size(), failures);
+    std::printf("%s: %zu faces, %zu other pictures, %zu screens, %d failed\n", args[1].c_str(), faces.size(),
+                others.size(), screens.size(), failures);
     return saved == 0 && failures == 0 ? 0 : 1;
 }

@@ -61,6 +61,9 @@ TEST(DeviceInput, KeyboardAndGamepadMapOntoTheSameKeys) {
          Key::Right},
         {ButtonEvent(SDL_CONTROLLER_BUTTON_A, true), ButtonEvent(SDL_CONTROLLER_BUTTON_A, false), Key::Submit},
         {ButtonEvent(SDL_CONTROLLER_BUTTON_START, true), ButtonEvent(SDL_CONTROLLER_BUTTON_START, false), Key::Cancel},
+        {ButtonEvent(SDL_CONTROLLER_BUTTON_B, true), ButtonEvent(SDL_CONTROLLER_BUTTON_B, false), Key::Cancel},
+        {KeyboardEvent(SDLK_p, true), KeyboardEvent(SDLK_p, false), Key::Pause},
+        {ButtonEvent(SDL_CONTROLLER_BUTTON_BACK, true), ButtonEvent(SDL_CONTROLLER_BUTTON_BACK, false), Key::Pause},
         {StickEvent(-0.9f), StickEvent(0.1f), Key::Left},
         {StickEvent(1.0f), StickEvent(-0.2f), Key::Right},
     };
@@ -76,7 +79,7 @@ TEST(DeviceInput, KeyboardAndGamepadMapOntoTheSameKeys) {
         k.Feed({c.up});
         EXPECT_FALSE(k.Held(c.key));
         EXPECT_TRUE(k.input.GetKey(c.key).wentUp);
-        for (Key other : {Key::Left, Key::Right, Key::Submit, Key::Cancel}) {
+        for (Key other : {Key::Left, Key::Right, Key::Submit, Key::Cancel, Key::Pause}) {
             if (other == c.key) continue;
             EXPECT_FALSE(k.input.GetKey(other).wentDown) << int(other);
         }

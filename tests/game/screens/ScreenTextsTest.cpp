@@ -15,6 +15,7 @@
 #include "game/PlayerOptions.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/PauseView.h"
 #include "game/screens/VideoGetBtnToolView.h"
 #include "game/screens/ViewName.h"
 #include "support/LogCapture.h"
@@ -53,21 +54,29 @@ std::string Hex(std::u32string chars) {
     return out;
 }
 
-/// A way to open a screen of the catalogue: its name and what its opener sets first.
+/// A way to open a screen of the catalogue: its name, what its opener sets first, and what a
+/// player does on it then (a page of the pause screen).
 struct Opening {
     std::string view;
     std::string variant;
     std::function<void()> before;
+    std::function<void(PauseView&)> page{};
 };
 
 /// Every screen of the catalogue, the new-face screen both with a reward and with the score,
-/// the tool reward screen for the bomb.
+/// the tool reward screen for the bomb, every page of the pause screen.
 std::vector<Opening> EveryScreen() {
     std::vector<Opening> out;
     for (const char* view : ViewName::ALL) {
         if (view == std::string(ViewName::MERGE_NEW_EMOJI_VIEW)) {
             out.push_back({view, "reward", [] { MergeNewEmojiView::emojiIndex = 9; }});
             out.push_back({view, "score", [] { MergeNewEmojiView::emojiIndex = 11; }});
+        } else if (view == std::string(ViewName::PAUSE_VIEW)) {
+            out.push_back({view, "menu", [] {}});
+            out.push_back({view, "faces", [] {}, [](PauseView& v) { v.ShowFaces(); }});
+            out.push_back({view, "stats", [] {}, [](PauseView& v) { v.ShowStats(); }});
+            out.push_back({view, "howto", [] {}, [](PauseView& v) { v.ShowHowTo(); }});
+            out.push_back({view, "languages", [] {}, [](PauseView& v) { v.ShowLanguages(); }});
         } else {
             out.push_back({view, "", [] { VideoGetBtnToolView::btnType = BtnType::Boom; }});
         }
@@ -151,6 +160,10 @@ TEST(ScreenTexts, EveryScreenInEveryLanguageHasEveryGlyphAndFitsItsBoxes) {
         }
         GameObject* root = OpenView(opening.view);
         ASSERT_TRUE(root);
+        if (opening.page) {
+            ASSERT_TRUE(root->GetComponent<PauseView>());
+            opening.page(*root->GetComponent<PauseView>());
+        }
         for (const std::string& language : languages) {
             Localization::SetLanguage(language);
             ASSERT_TRUE(f.Frame()); // draws every label at the size it shows

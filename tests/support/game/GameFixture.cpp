@@ -40,6 +40,7 @@ HarnessOptions ToHarness(const GameOptions& o) {
 GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(ToHarness(options)) {
     if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
     if (!options.optionsJson.empty()) std::ofstream(saveDir_ / "options.json") << options.optionsJson;
+    if (!options.statsJson.empty()) std::ofstream(saveDir_ / "stats.json") << options.statsJson;
     SaveFile::SetDefaultDirectory(saveDir_.string());
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
     if (options.captureAudio) audio().StartCapture();

@@ -32,6 +32,8 @@ struct GameOptions {
     std::string saveJson{};
     /// Options file (options.json beside it) written before the game starts (empty: none).
     std::string optionsJson{};
+    /// Statistics file (stats.json beside it) written before the game starts (empty: none).
+    std::string statsJson{};
     /// Keeps the mixed output of the silent device from the first frame on (audio().TakeCapture()).
     bool captureAudio = false;
 };
