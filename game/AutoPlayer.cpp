@@ -43,11 +43,14 @@ void AutoPlayer::Step(Engine& e) {
     Observe(now);
     // An action under way sends its next pointer events; a new one sends its first at once.
     Send(e);
+    if (!PauseView::IsOpen()) pauseSeen_.reset();
     if (presses_.empty() && PauseView::IsOpen()) {
         // No game time passes under the pause screen, so no wait of the bot's would end: it
-        // resumes at once.
+        // resumes once the screen has opened, counting frames.
+        if (!pauseSeen_) pauseSeen_ = step_;
         const Ref<GameObject> view = KWGameUtil::WindowManager::GetView(ViewName::PAUSE_VIEW);
-        if (view != answered_) ClickPath(ViewName::PAUSE_VIEW, "Panel/Menu/ResumeButton", now);
+        if (view != answered_ && step_ - *pauseSeen_ >= PAUSE_REACTION_STEPS)
+            ClickPath(ViewName::PAUSE_VIEW, "Panel/Menu/ResumeButton", now);
         Send(e);
         return;
     }

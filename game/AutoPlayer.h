@@ -67,6 +67,9 @@ public:
 
     /// Seconds of game time the bot waits after a screen appears before pressing its buttons.
     static constexpr double REACTION_SECONDS = 0.6;
+    /// Steps (frames) it waits after the pause screen appears before resuming: no game time
+    /// passes there, and its opening animation moves the buttons meanwhile.
+    static constexpr long long PAUSE_REACTION_STEPS = 40;
     /// Seconds of game time between a new waiting piece and its drop.
     static constexpr double THINK_SECONDS = 0.25;
     /// Seconds of game time after a game starts (its result screen has closed) before the
@@ -135,6 +138,8 @@ private:
     Options options_;
     engine::RandomSource random_;
     long long step_ = 0;
+    /// The step the open pause screen was first seen at.
+    std::optional<long long> pauseSeen_;
     std::deque<Press> presses_;
     double busyUntil_ = 0;
     double lastAction_ = 0;

@@ -1,6 +1,7 @@
 #include "game/screens/PauseOpener.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "framework/ui/WindowManager.h"
@@ -30,8 +31,12 @@ void PauseOpener::OnApplicationPause(bool paused) {
         PlayerStats::Running().Write();
         return;
     }
-    // Back from being unseen: the player finds the game paused, where it was.
-    if (!GameViewController::Instance().IsGameOver()) PauseView::Open();
+    // Back from being unseen: the player finds the game paused, where it was. The pause key
+    // does it, so a recording of the run holds the press and its replay pauses too.
+    if (GameViewController::Instance().IsGameOver()) return;
+    engine::InputState& input = engine::Engine::Current()->input();
+    input.Queue(engine::KeyEvent{engine::Key::Pause, true});
+    input.Queue(engine::KeyEvent{engine::Key::Pause, false});
 }
 
 void PauseOpener::OnApplicationQuit() { PlayerStats::Running().Write(); }

@@ -103,6 +103,7 @@ void PauseView::Awake() {
     // From the frame after the one that opened it, no game time passes.
     Engine::Current()->HoldGameTime(HolderName(), true);
     PlayerStats::Running().Write();
+    LayOutMenu(); // in place before anyone can tap it
 }
 
 void PauseView::OnDestroy() {
@@ -112,7 +113,6 @@ void PauseView::OnDestroy() {
 void PauseView::Start() {
     if (mBackButton) mBackButton->onClick.AddListener([this] { ShowMenu(); });
     if (mCloseButton) mCloseButton->onClick.AddListener([this] { Resume(); });
-    LayOutMenu();
     BuildChart();
     BuildLanguages();
     RefreshSwitches();

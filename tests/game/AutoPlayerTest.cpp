@@ -115,3 +115,29 @@ TEST(AutoPlayer, SameSeedSamePlay) {
     EXPECT_EQ(play(5), first);
     EXPECT_NE(play(6), first);
 }
+
+TEST(AutoPlayer, ResumesAPauseAndPlaysOn) {
+    GameFixture f;
+    AutoPlayer bot({.seed = 3});
+    for (int frame = 0; frame < 600; ++frame) {
+        bot.Step(f.h().engine());
+        f.h().Step();
+    }
+    // The game comes back from being unseen, paused, as on a phone.
+    f.h().engine().SetUnseen(true);
+    f.h().engine().SetUnseen(false);
+    f.h().Step();
+    ASSERT_TRUE(f.h().engine().gameTimeHeld());
+    const double time = f.h().time();
+    for (int frame = 0; frame < 120 && f.h().engine().gameTimeHeld(); ++frame) {
+        bot.Step(f.h().engine());
+        f.h().Step();
+    }
+    EXPECT_FALSE(f.h().engine().gameTimeHeld()) << "the bot resumed";
+    for (int frame = 0; frame < 600; ++frame) {
+        bot.Step(f.h().engine());
+        f.h().Step();
+    }
+    EXPECT_GT(f.h().time(), time + 9);
+    EXPECT_FALSE(bot.Stalled(f.h().time()));
+}
