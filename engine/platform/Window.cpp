@@ -1,6 +1,8 @@
 #include "engine/platform/Window.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/Localization.h"
+#include "engine/platform/PreferredLanguages.h"
 
 #include <cmath>
 
@@ -143,6 +145,9 @@ bool Window::PumpEvents(Engine& engine) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             engine.SetUnseen(false);
+            break;
+        case SDL_LOCALECHANGED: // the player changed the system's languages: labels follow them
+            Localization::SetSystemLanguages(PreferredLanguages());
             break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

@@ -53,7 +53,8 @@ public:
 
     /// Handles pending window events: pointers to the engine's input (none before the window
     /// has its renderer: nothing is shown to press on); minimised, hidden or sent to the
-    /// background, and back, to Engine::SetUnseen. False once the window was asked to close.
+    /// background, and back, to Engine::SetUnseen; a change of the system's languages to
+    /// Localization. False once the window was asked to close.
     bool PumpEvents(Engine& engine);
     /// True while minimised or hidden (the loop should wait instead of drawing).
     bool minimized() const { return minimized_; }

@@ -3,9 +3,10 @@
 // resize; a frame that shows nothing new is neither drawn nor presented again; one drawn
 // in parts (changed rectangles, a copy of its still draws) looks like one drawn whole; a
 // window made before its renderer sends no presses until it has one; the screen saver stays
-// allowed.
+// allowed; a change of the system's languages reaches the labels.
 #include "support/Harness.h"
 
+#include "engine/data/Localization.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteAssets.h"
@@ -240,4 +241,24 @@ TEST_F(WindowFixture, LeavesTheScreenSaverOn) {
     // SDL turns it off as its video starts unless told before: a window that only shows a
     // game waiting for a move lets the desktop lock or blank as usual.
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+TEST_F(WindowFixture, AChangeOfTheSystemsLanguagesIsFollowed) {
+    // The system's languages become Korean (on Linux, in the environment), and SDL says so.
+    static constexpr const char* VARS[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* var : VARS) {
+        if (const char* v = std::getenv(var)) saved.emplace_back(var, v);
+        ::unsetenv(var);
+    }
+    ::setenv("LANG", "ko_KR.UTF-8", 1);
+    SDL_Event e{};
+    e.type = SDL_LOCALECHANGED;
+    SDL_PushEvent(&e);
+    window_->PumpEvents(h_.engine());
+    ::unsetenv("LANG");
+    for (auto& [k, v] : saved) ::setenv(k.c_str(), v.c_str(), 1);
+#if defined(__linux__)
+    EXPECT_EQ(Localization::RequestedLanguages().front(), "ko-KR");
+#endif
 }
