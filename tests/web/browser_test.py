@@ -9,7 +9,7 @@ a 390 × 844 phone of device pixel ratio 3 and touch, and checks, in one visit a
 the first frame, the canvas's capped backing store, the manifest and its icons, the service
 worker controlling the page, the bytes downloaded before the first frame and in all (the
 budget), a touch drop, a press and release inside one frame dropping, no game time passing
-while the page is hidden, a whole game to its result screen (merges vibrating), the best
+while the page is hidden (it comes back paused), a whole game to its result screen (merges vibrating), the best
 score and a switch surviving a reload straight after the page goes, a damaged storage record
 repaired and a failed save said on the page, the game starting with the server stopped,
 screenshots in a landscape window and a tall phone, a message in a browser without WebGL,
@@ -401,7 +401,7 @@ def one_frame_tap(wd):
 
 def hidden_pause(wd, figures):
     """While the page is hidden no game time passes and the sound output is suspended; shown
-    again, the game goes on from where it was."""
+    again, the game waits under its pause screen, and Resume goes on from where it was."""
     wd.js("window.hiddenAt = null; window.shownAt = null; document.addEventListener('visibilitychange', () => {"
           " const at = {time: window.facefall.state().time, now: performance.now()};"
           " if (document.visibilityState === 'hidden') window.hiddenAt = at; else window.shownAt = at; });")
@@ -416,11 +416,12 @@ def hidden_pause(wd, figures):
     wd.wait_for("return window.shownAt !== null", 5, "the page to be shown again")
     time.sleep(0.5)
     after = wd.js("return {time: window.facefall.state().time, now: performance.now(),"
-                  " audio: window.facefall.audioState(), shown: window.shownAt}")
-    # Game time since the page came back, less the real time since, is what the hidden
-    # spell added to the game.
+                  " audio: window.facefall.audioState(), shown: window.shownAt,"
+                  " paused: window.facefall.state().paused}")
+    # The page came back paused, so the game time since is what the hidden spell added to the
+    # game (the frame that opened the pause screen has its own).
     shown = after["shown"]
-    added = (after["time"] - shown["time"]) - (after["now"] - shown["now"]) / 1000
+    added = after["time"] - shown["time"]
     figures["hidden"] = {"gameTimeWhileHidden": shown["time"] - hidden["at"]["time"], "gameTimeAddedByReturn": added,
                          "audioWhileHidden": hidden["audio"], "audioAfter": after["audio"]}
     check(shown["time"] == hidden["at"]["time"] == hidden["time"], "%.3f s of game time passed while the page "
@@ -428,6 +429,10 @@ def hidden_pause(wd, figures):
     check(added <= HIDDEN_GAME_TIME_SLACK_S, "coming back added %.3f s of game time" % added)
     check(hidden["audio"] == "suspended" and after["audio"] == "running",
           "the sound output was %s while hidden and is %s after" % (hidden["audio"], after["audio"]))
+    check(after["paused"], "the page came back without its pause screen")
+    state = wd.js("return window.facefall.state()")
+    tap(wd, canvas_rect(wd, state), wd.js("return window.facefall.find('ResumeButton')"))
+    wd.wait_for("return !window.facefall.state().paused", 5, "the game to resume")
 
 
 def play_to_result(wd, state, figures):
