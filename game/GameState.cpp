@@ -62,7 +62,11 @@ Json Labels() {
         const std::string prefix = screen == ViewName::GAME_VIEW ? "" : screen + "/";
         for (TextLabel* label : view->GetComponentsInChildren<TextLabel>()) {
             if (!label->IsActiveAndEnabled() || label->gameObject().IsDestroyQueued()) continue;
-            labels[prefix + PathUnder(label->transform(), view->transform())] = label->GetText();
+            // Labels of one path (two "+N" rising at once) are told apart by a count: "#2", ...
+            const std::string path = prefix + PathUnder(label->transform(), view->transform());
+            std::string key = path;
+            for (int n = 2; labels.contains(key); ++n) key = path + "#" + std::to_string(n);
+            labels[key] = label->GetText();
         }
     }
     return labels;

@@ -10,7 +10,12 @@
 //    "guide": {"x", "top", "bottom"} (the drop guide, or null while no piece waits),
 //    "next" (the level the next spawn builds), "preview" (whether the top bar shows it),
 //    "screens": [names of the open screens, bottom to top],
-//    "labels": {"ScoreText", "BestScoreText", "BoomButton/CountText", "HeartButton/CountText"},
+//    "paused" (game time stands still: the pause screen is open),
+//    "labels": {path: text} of every visible label of every open screen: the game screen's
+//              under its root ("ScoreText"), the others' under the screen's name
+//              ("PauseView/PauseView/Panel/Header/Title"); a repeated path gets "#2", ...,
+//    "stats": {"game": {"highestLevel", "bestCombo", "merges", "drops", "seconds"},
+//              "allGames": {"gamesPlayed", "bestScore", "highestLevel", "totalMerges"}},
 //    "sounds": [cues played since the previous state],
 //    "counts": {"objects", "bodies", "tweens"},
 //    "hash": "16 hex digits over every piece's level, position and rotation"}
