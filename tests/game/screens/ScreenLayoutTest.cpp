@@ -15,7 +15,7 @@ using KWGameUtil::ViewController;
 
 TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
     const std::string views[] = {ViewName::GAME_FINISH_VIEW, ViewName::MERGE_NEW_EMOJI_VIEW, ViewName::SETTING_VIEW,
-                                 ViewName::RATE_VIEW};
+                                 ViewName::RATE_VIEW, ViewName::PAUSE_VIEW};
     const std::pair<int, int> shapes[] = {{1536, 2048}, {1080, 1920}, {1080, 2160}, {1080, 2436}};
     for (auto [width, height] : shapes) {
         for (const std::string& view : views) {
@@ -51,6 +51,40 @@ TEST(ScreenLayout, ButtonsFitOnTheScreenAtEveryPhoneHeight) {
                 EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= float(width) && r.yMax() <= float(height))
                     << "text off the screen";
             }
+        }
+    }
+}
+
+TEST(ScreenLayout, ThePauseButtonSitsInTheTopBarBesideTheOtherButtonsAtEveryShape) {
+    const std::pair<int, int> shapes[] = {{1536, 2048}, {1080, 1920}, {1125, 2436}};
+    for (auto [width, height] : shapes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        GameOptions options;
+        options.width = width;
+        options.height = height;
+        GameFixture f(options);
+        f.h().RunFor(0.5);
+        GameObject* root = OpenView(ViewName::GAME_VIEW);
+        ASSERT_TRUE(root);
+        const Rect pause = ScreenRectOf(*root->transform().Find("PauseButton"));
+        const Rect jar = ScreenRectOf(*root->transform().Find("Container"));
+        EXPECT_TRUE(pause.xMin() >= 0 && pause.yMin() >= Screen::SafeArea().y && pause.xMax() <= float(width))
+            << "on the screen, below a notch";
+        EXPECT_LE(pause.yMax(), jar.yMin()) << "above the jar";
+        EXPECT_GE(std::min(pause.width, pause.height), 72) << "too small to hit";
+        for (Button* b : root->GetComponentsInChildren<Button>()) {
+            if (b->gameObject().Name() == "PauseButton") continue;
+            SCOPED_TRACE(b->gameObject().Name());
+            const Rect o = ScreenRectOf(b->transform());
+            EXPECT_TRUE(pause.xMax() <= o.xMin() || o.xMax() <= pause.xMin() || pause.yMax() <= o.yMin() ||
+                        o.yMax() <= pause.yMin())
+                << "covers another button";
+        }
+        for (const char* text : {"ScoreText", "BestScoreText"}) {
+            const Rect o = ScreenRectOf(*root->transform().Find(text));
+            EXPECT_TRUE(pause.xMax() <= o.xMin() || o.xMax() <= pause.xMin() || pause.yMax() <= o.yMin() ||
+                        o.yMax() <= pause.yMin())
+                << "covers " << text;
         }
     }
 }
