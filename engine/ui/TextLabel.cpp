@@ -7,6 +7,7 @@
 #include "engine/core/Utf8.h"
 #include "engine/data/Localization.h"
 #include "engine/render/SpriteDraw.h"
+#include "engine/ui/LineBreaks.h"
 
 #include <SDL_ttf.h>
 
@@ -33,10 +34,11 @@ void RegisterTextFields(ComponentTypeBuilder<T>& type) {
         .Field("outlineShade", static_cast<float T::*>(&TextLabel::outlineShade))
         .Field("raycastTarget", static_cast<bool T::*>(&Graphic::raycastTarget));
 }
-/// Chinese characters and Japanese kana: a line may break before and after each of them.
-bool BreaksAnywhere(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-           (c >= 0x20000 && c <= 0x3FFFF);
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
 }
 
 } // namespace
@@ -138,9 +140,18 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     TTF_SetFontWrappedAlign(face, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    SDL_Surface* s = outlinePx > 0 ? RenderOutlined(face, shown, wrap, outlinePx)
-                                   : TTF_RenderUTF8_Blended_Wrapped(face, shown.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                    Uint32(wrap));
+    // The lines break where the label's languages allow (LineBreaks.h), and SDL_ttf only at
+    // "\n" (its own wrapping also breaks a line that fits when a "\n" ends it).
+    const std::string laidOut =
+        wrap > 0 ? Joined(WrapLines(shown, wrap,
+                                    [face](std::string_view line) {
+                                        int w = 0, h = 0;
+                                        return TTF_SizeUTF8(face, std::string(line).c_str(), &w, &h) == 0 ? w : 0;
+                                    }))
+                 : shown;
+    SDL_Surface* s = outlinePx > 0
+                         ? RenderOutlined(face, laidOut, outlinePx)
+                         : TTF_RenderUTF8_Blended_Wrapped(face, laidOut.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return none;
     if (!missingGlyphsLogged_) {
         if (const std::u32string missing = MissingGlyphs(); !missing.empty()) {
@@ -156,13 +167,13 @@ const ImagePtr& TextLabel::Rendered(float pixelScale) {
     return cache_;
 }
 
-SDL_Surface* TextLabel::RenderOutlined(TTF_Font* face, const std::string& shown, int wrap, int outlinePx) {
+SDL_Surface* TextLabel::RenderOutlined(TTF_Font* face, const std::string& shown, int outlinePx) {
     const SDL_Color white{255, 255, 255, 255};
     // The face is shared by every label of this font and size: its outline is put back at once.
     TTF_SetFontOutline(face, outlinePx);
-    SDL_Surface* ring = TTF_RenderUTF8_Blended_Wrapped(face, shown.c_str(), white, Uint32(wrap));
+    SDL_Surface* ring = TTF_RenderUTF8_Blended_Wrapped(face, shown.c_str(), white, 0);
     TTF_SetFontOutline(face, 0);
-    SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(face, shown.c_str(), white, Uint32(wrap));
+    SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(face, shown.c_str(), white, 0);
     SDL_Surface* out = ring ? SDL_ConvertSurfaceFormat(ring, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_Surface* top = fill ? SDL_ConvertSurfaceFormat(fill, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(ring);
@@ -208,21 +219,19 @@ float TextLabel::WidestUnbreakable() {
     TTF_Font* face = f && px >= 1 ? f->AtSize(px) : nullptr;
     if (!face) return 0;
     const std::u32string chars = DecodeUtf8(GetText());
+    const std::u32string_view all(chars);
     int widest = 0;
-    auto measure = [&](size_t from, size_t to) {
-        int w = 0, h = 0;
-        if (to > from &&
-            TTF_SizeUTF8(face, EncodeUtf8(std::u32string_view(chars).substr(from, to - from)).c_str(), &w, &h) == 0)
-            widest = std::max(widest, w);
-    };
     size_t start = 0;
-    for (size_t i = 0; i <= chars.size(); ++i) {
+    for (size_t i = 1; i <= chars.size(); ++i) {
         const bool end = i == chars.size() || chars[i] == U'\n';
-        if (end || (wordWrap && (chars[i] == U' ' || BreaksAnywhere(chars[i])))) {
-            measure(start, i);
-            if (!end && chars[i] != U' ') measure(i, i + 1);
-            start = i + 1;
-        }
+        if (!end && !(wordWrap && MayBreakBefore(all, i))) continue;
+        size_t stop = i;
+        while (stop > start && (chars[stop - 1] == U' ' || chars[stop - 1] == U'\n')) --stop;
+        while (start < stop && (chars[start] == U' ' || chars[start] == U'\n')) ++start;
+        int w = 0, h = 0;
+        if (stop > start && TTF_SizeUTF8(face, EncodeUtf8(all.substr(start, stop - start)).c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+        start = i;
     }
     return float(widest) / scale;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A text label: UTF-8 text in a font (default "Fonts/NotoSansCJK-Bold"), a size in canvas
 // units, a colour and an alignment inside the element's rectangle. Lines break at "\n" and,
-// with wordWrap, at the rectangle's width (between words, or between any two characters of
-// Chinese and Japanese; a word wider than the rectangle is broken where it overflows). The
+// with wordWrap, at the rectangle's width, where the text's language lets a line break
+// (engine/ui/LineBreaks.h: between words, or between characters of Chinese and Japanese but
+// never before a closing "。"; a word wider than the rectangle is broken where it overflows). The
 // rendered text is cached and only made again when the text, font, size, width, outline or
 // pixel scale changes. An outline rings the glyphs in a darker shade of the label's colour,
 // so the text reads over light and dark pictures alike, and colour and alpha tweens tint both.
@@ -71,9 +72,10 @@ public:
     void SetFont(std::shared_ptr<Font> f) { fontAsset_ = std::move(f); }
     /// Size of the rendered text in canvas units at the current pixel scale ({0, 0} if empty).
     Vec2 PreferredSize();
-    /// The widest run of the text that wrapping keeps on one line (a word; a single character
-    /// of Chinese or Japanese), in canvas units at the current pixel scale: wider than the
-    /// rectangle, it is broken inside. Without wordWrap, the widest line.
+    /// The widest run of the text that wrapping keeps on one line (a word; a character of
+    /// Chinese or Japanese with the punctuation that holds to it), in canvas units at the
+    /// current pixel scale: wider than the rectangle, it is broken inside. Without wordWrap,
+    /// the widest line.
     float WidestUnbreakable();
     /// The rectangle, in the element's units as rect(), that the drawn text's visible pixels
     /// cover at the current pixel scale; empty when nothing is drawn. Outside rect(), the
@@ -91,9 +93,9 @@ private:
     Rect Placement(const SDL_Surface& img, float scale);
     /// Renders (or reuses) the text at `pixelScale` framebuffer pixels per canvas unit.
     const ImagePtr& Rendered(float pixelScale);
-    /// The glyphs of `shown` in `face` ringed `outlinePx` pixels wide in `shade` grey, the
-    /// fill white.
-    SDL_Surface* RenderOutlined(TTF_Font* face, const std::string& shown, int wrap, int outlinePx);
+    /// The lines of `shown` in `face` ringed `outlinePx` pixels wide in `shade` grey, the fill
+    /// white.
+    SDL_Surface* RenderOutlined(TTF_Font* face, const std::string& shown, int outlinePx);
 
     LocalizedText localized_;
     // What GetText shows for a term or localised text, and what it was made from.
