@@ -27,6 +27,9 @@
 //
 // Run: build/<dir>/bench/facefall_bench --benchmark_filter=GameFrame --benchmark_repetitions=5
 //      --benchmark_report_aggregates_only=true
+// Instructions of the timed frames alone, steady whatever the machine's load:
+//      valgrind --tool=callgrind --toggle-collect='*PlayFrames*' build/<dir>/bench/facefall_bench
+//      --benchmark_filter=GameFrame_Asleep/200
 
 #include "support/game/GameFixture.h"
 
@@ -216,6 +219,10 @@ double ThreadSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+/// The timed frames of a second after its drop, in a function of their own so that callgrind
+/// can count them alone (--toggle-collect='*PlayFrames*').
+[[gnu::noinline]] void PlayFrames(GameFixture& g, int frames) { g.h().Step(frames); }
+
 void GameFrame(benchmark::State& state, Mode mode) {
     const int n = int(state.range(0));
     std::string fault;
@@ -253,7 +260,7 @@ void GameFrame(benchmark::State& state, Mode mode) {
         // The bare copy has the dropped piece falling.
         std::unique_ptr<b2World> bare = CopyWorld(Box2D(*g));
         const double t1 = ThreadSeconds();
-        g->h().Step(FRAMES_PER_SECOND - f);
+        PlayFrames(*g, FRAMES_PER_SECOND - f);
         game += ThreadSeconds() - t1;
         const int steps = int(world.stepCount() - steps0);
 

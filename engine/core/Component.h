@@ -60,6 +60,9 @@ public:
 
     /// The per-frame messages a type may override, as bits (ComponentHooksOf).
     enum Hooks : unsigned { FIXED_UPDATE_HOOK = 1, UPDATE_HOOK = 2, LATE_UPDATE_HOOK = 4 };
+    /// Its place among the scene's components by when it was attached (1 up, never reused):
+    /// per-frame messages go out in this order.
+    unsigned long long AttachOrder() const { return attachOrder_; }
 
     // Messages. Defaults do nothing.
     virtual void Awake() {}
@@ -92,6 +95,7 @@ private:
     std::string typeName_;
     int typeIndex_ = -1; // of the dynamic type, given when attached (ComponentCast)
     unsigned hooks_ = 0;
+    unsigned long long attachOrder_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

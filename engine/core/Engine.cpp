@@ -16,7 +16,17 @@ namespace {
 Engine* gCurrent = nullptr;
 /// EngineLocal slots numbered so far.
 std::atomic<size_t> gLocalSlots{0};
+
+std::vector<void (*)(Engine&)>& EngineModules() {
+    static std::vector<void (*)(Engine&)> makers;
+    return makers;
+}
 } // namespace
+
+bool detail::AddEngineModule(void (*make)(Engine&)) {
+    EngineModules().push_back(make);
+    return true;
+}
 
 double SystemClock::Now() {
     using namespace std::chrono;
@@ -38,6 +48,7 @@ Engine::Engine(EngineConfig config)
     scene_ = std::make_unique<Scene>(*this);
     routines_ = std::make_unique<RoutineScheduler>(*this);
     startReal_ = lastReal_ = clock_->Now();
+    for (auto make : EngineModules()) make(*this);
 }
 
 Engine::~Engine() {

@@ -55,6 +55,19 @@ struct EngineConfig {
 };
 
 class RoutineScheduler;
+class Engine;
+
+namespace detail {
+/// Adds a maker of a module every engine has from its start (FACEFALL_ENGINE_MODULE); at
+/// start-up, from static initialisers. Engines make them in the order they were added.
+bool AddEngineModule(void (*make)(Engine&));
+} // namespace detail
+
+/// Every engine makes module T as it starts, before any object exists, so that components
+/// tell it about themselves (renderers while they are enabled) without making it. In T's .cpp.
+#define FACEFALL_ENGINE_MODULE(T)                                                                                      \
+    [[maybe_unused]] static const bool facefall_engine_module_##T =                                                    \
+        ::engine::detail::AddEngineModule([](::engine::Engine& engine) { engine.GetModule<T>(); })
 
 class Engine {
 public:
@@ -88,7 +101,8 @@ public:
     Clock& clock() { return *clock_; }
 
     /// A module (physics world, tween manager, UI event system, ...) attached to this engine:
-    /// made with T(Engine&) on first use, destroyed with the engine after the scene.
+    /// made with T(Engine&) on first use, or as the engine starts for those registered with
+    /// FACEFALL_ENGINE_MODULE; destroyed with the engine after the scene.
     template <class T>
     T& GetModule() {
         for (auto& [type, ptr] : modules_)

@@ -76,9 +76,7 @@ void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
 
 void Scene::OnComponentAttached(Component* c) {
     ++structureVersion_;
-    if (c->hooks_ & Component::FIXED_UPDATE_HOOK) fixedUpdaters_.push_back(c);
-    if (c->hooks_ & Component::UPDATE_HOOK) updaters_.push_back(c);
-    if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.push_back(c);
+    c->attachOrder_ = ++attached_;
     GameObject& o = c->gameObject();
     if (o.IsDestroyQueued()) c->MarkDestroyQueued();
     if (!o.constructing_ && o.activeInHierarchy_) Activate(c);
@@ -95,6 +93,7 @@ void Scene::Activate(Component* c) {
     if (c->enabled_ && c->gameObject().activeInHierarchy_ && !c->enabledNotified_ && !c->IsDestroyQueued()) {
         c->enabledNotified_ = true;
         startsMayRun_ = true;
+        if (c->started_) Schedule(c); // before OnEnable, which may disable it again
         c->OnEnable();
     }
 }
@@ -102,8 +101,21 @@ void Scene::Activate(Component* c) {
 void Scene::Deactivate(Component* c) {
     if (c->enabledNotified_) {
         c->enabledNotified_ = false;
+        Unschedule(c);
         c->OnDisable();
     }
+}
+
+void Scene::Schedule(Component* c) {
+    if (c->hooks_ & Component::FIXED_UPDATE_HOOK) fixedUpdaters_.Add(c);
+    if (c->hooks_ & Component::UPDATE_HOOK) updaters_.Add(c);
+    if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.Add(c);
+}
+
+void Scene::Unschedule(Component* c) {
+    if (c->hooks_ & Component::FIXED_UPDATE_HOOK) fixedUpdaters_.Remove(c);
+    if (c->hooks_ & Component::UPDATE_HOOK) updaters_.Remove(c);
+    if (c->hooks_ & Component::LATE_UPDATE_HOOK) lateUpdaters_.Remove(c);
 }
 
 void Scene::SetActiveState(GameObject* object, bool active) {
@@ -162,7 +174,10 @@ void Scene::Destroy(GameObject* object) {
     CollectSubtree(object, subtree);
     for (GameObject* o : subtree) {
         o->MarkDestroyQueued();
-        for (auto& c : o->components_) c->MarkDestroyQueued();
+        for (auto& c : o->components_) {
+            c->MarkDestroyQueued();
+            Unschedule(c.get());
+        }
     }
     destroyObjects_.push_back(object);
     ++structureVersion_;
@@ -175,6 +190,7 @@ void Scene::Destroy(Component* component) {
         return;
     }
     component->MarkDestroyQueued();
+    Unschedule(component);
     destroyComponents_.push_back(component);
     ++structureVersion_;
 }
@@ -200,31 +216,24 @@ void Scene::RunStarts() {
                 continue;
             }
             c->started_ = true;
+            if (c->enabledNotified_) Schedule(c); // before Start, which may disable it again
             c->Start();
         }
     }
     pendingStart_.swap(waiting);
 }
 
+// Each list holds exactly the components due the message (Schedule, Unschedule).
 void Scene::RunFixedUpdates() {
-    for (size_t i = 0; i < fixedUpdaters_.size(); ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->FixedUpdate();
-    }
+    fixedUpdaters_.ForEach([](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::RunUpdates() {
-    for (size_t i = 0; i < updaters_.size(); ++i) {
-        Component* c = updaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->Update();
-    }
+    updaters_.ForEach([](Component* c) { c->Update(); });
 }
 
 void Scene::RunLateUpdates() {
-    for (size_t i = 0; i < lateUpdaters_.size(); ++i) {
-        Component* c = lateUpdaters_[i];
-        if (c->started_ && c->enabledNotified_ && !c->IsDestroyQueued()) c->LateUpdate();
-    }
+    lateUpdaters_.ForEach([](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::DestroyNow(GameObject* object) {
@@ -257,11 +266,8 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::CompactLists() {
     ++structureVersion_;
-    auto dead = [](Component* c) { return !c->IsAlive(); };
-    std::erase_if(pendingStart_, dead);
-    std::erase_if(fixedUpdaters_, dead);
-    std::erase_if(updaters_, dead);
-    std::erase_if(lateUpdaters_, dead);
+    // The per-frame lists lost each component as it was queued for destruction.
+    std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     listsDirty_ = false;
 }
 

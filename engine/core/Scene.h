@@ -3,6 +3,7 @@
 // messages for the frame loop, and destroys what was destroyed at the end of the frame.
 
 #include "engine/core/GameObject.h"
+#include "engine/core/UpdateList.h"
 
 #include <functional>
 #include <memory>
@@ -90,6 +91,10 @@ private:
     void Deactivate(Component* c); // OnDisable, stop routines
     void DestroyNow(GameObject* object);
     void CompactLists();
+    /// Puts a started, active and enabled component on the lists of the per-frame messages
+    /// its type overrides, or takes it off them.
+    void Schedule(Component* c);
+    void Unschedule(Component* c);
 
     Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -102,7 +107,8 @@ private:
     /// Something woke or was enabled since the last starts pass, so a waiting component may
     /// be ready to start; without that the pass has nothing to do.
     bool startsMayRun_ = false;
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    unsigned long long attached_ = 0; // components attached so far
+    UpdateList fixedUpdaters_, updaters_, lateUpdaters_;
     bool listsDirty_ = false;
     std::vector<GameObject*> destroyObjects_;
     std::vector<Component*> destroyComponents_;

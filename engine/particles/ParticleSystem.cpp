@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/render/CameraView.h"
 #include "engine/render/SpriteAssets.h"
 #include "engine/render/SpriteDraw.h"
 #include "engine/ui/Canvas.h"
@@ -72,29 +71,27 @@ const ImagePtr& DotImage() {
     return dot;
 }
 
-/// The world layer source for systems outside canvases.
-struct ParticleLayers {
-    explicit ParticleLayers(Engine& e) {
-        e.GetModule<RenderModule>().AddLayerSource([&e](std::vector<DrawLayer>& out) {
-            const Affine2 view = MainCameraView().WorldToScreen();
-            for (ParticleSystem* p : e.scene().FindObjectsOfType<ParticleSystem>()) {
-                if (p->particleCount() == 0 || p->gameObject().GetComponentInParent<Canvas>()) continue;
-                DrawLayer layer;
-                layer.depth = p->transform().position().z;
-                layer.worldToScreen = view;
-                Ref<ParticleSystem> ref(p);
-                layer.draw = [ref](DrawContext& ctx) {
-                    if (ParticleSystem* s = ref.Get()) s->DrawParticles(ctx, Color::White());
-                };
-                out.push_back(std::move(layer));
-            }
-        });
-    }
-};
-
 } // namespace
 
-void ParticleSystem::Awake() { gameObject().scene().engine().GetModule<ParticleLayers>(); }
+void ParticleSystem::OnEnable() {
+    gameObject().scene().engine().GetModule<RenderModule>().AddWorldDrawable(*this, *this);
+}
+
+void ParticleSystem::OnDisable() { gameObject().scene().engine().GetModule<RenderModule>().RemoveWorldDrawable(*this); }
+
+bool ParticleSystem::WorldLayer(float& depth, int& order) {
+    if (particles_.empty()) return false;
+    if (const unsigned long long version = gameObject().scene().structureVersion(); version != canvasCheckedAt_) {
+        inCanvas_ = gameObject().GetComponentInParent<Canvas>() != nullptr;
+        canvasCheckedAt_ = version;
+    }
+    if (inCanvas_) return false; // drawn with its canvas
+    depth = transform().position().z;
+    order = 0;
+    return true;
+}
+
+void ParticleSystem::DrawAsLayer(DrawContext& ctx) { DrawParticles(ctx, Color::White()); }
 
 void ParticleSystem::Start() {
     if (playOnAwake && !started_) Play();

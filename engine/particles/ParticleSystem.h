@@ -22,7 +22,7 @@ namespace engine {
 
 enum class SimulationSpace { Local = 0, World = 1 };
 
-class ParticleSystem : public Component, public ICanvasDrawable {
+class ParticleSystem : public Component, public ICanvasDrawable, public IWorldDrawable {
 public:
     struct Burst {
         float time = 0; // seconds after Play
@@ -68,10 +68,14 @@ public:
     /// Advances the simulation by dt seconds (Update does this with the frame's game time).
     void Simulate(float dt);
 
-    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void DrawInCanvas(DrawContext& ctx, Color tint) override;
+    /// Outside canvases: a world layer while it has particles.
+    bool WorldLayer(float& depth, int& order) override;
+    void DrawAsLayer(DrawContext& ctx) override;
     /// Draws with `worldToScreen` mapping world space to framebuffer pixels.
     void DrawParticles(DrawContext& ctx, Color tint);
 
@@ -86,6 +90,10 @@ private:
     float time_ = 0;
     float emitDebt_ = 0;
     size_t nextBurst_ = 0;
+    // Whether an ancestor (or its object) has a canvas, as of the scene's structure version
+    // `canvasCheckedAt_`: only a change of the structure changes it.
+    bool inCanvas_ = false;
+    unsigned long long canvasCheckedAt_ = ~0ull;
 };
 
 } // namespace engine

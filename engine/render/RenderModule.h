@@ -1,9 +1,11 @@
 #pragma once
-// The render module of an engine: draws the scene in the Render phase of every frame.
+// The render module of an engine: draws the scene in the Render phase of every frame. Every
+// engine has it from its start; what draws tells it so, nothing is looked for in the scene.
 //
 // Draw order: world layers (camera-mode canvases, world sprites, particle systems) back to
 // front by depth (larger z first), then overlay canvases by sorting order; inside a canvas,
-// hierarchy order. Equal keys keep the order the sources report them in.
+// hierarchy order. Equal keys keep the sources' layers (the canvases) in the order the
+// sources report them, then world sprites and particle systems in hierarchy order.
 //
 // Without a renderer nothing is drawn. With a window renderer every frame is recorded, and
 // drawn and presented only when it differs from the frame shown (Renderer::EndFrame);
@@ -13,6 +15,7 @@
 #include "engine/core/Transform.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,12 +39,28 @@ public:
     virtual void DrawInCanvas(DrawContext& ctx, Color tint) = 0;
 };
 
+/// Something drawn as one layer of the frame: a canvas, a world sprite, a particle system
+/// outside any canvas. ctx.worldToScreen is its layer's.
+class ILayerDrawable {
+public:
+    virtual ~ILayerDrawable() = default;
+    virtual void DrawAsLayer(DrawContext& ctx) = 0;
+};
+
+/// A world sprite or particle system: it is added to the render module while it is active
+/// and enabled, and asked every frame whether and where it draws, through the main camera.
+class IWorldDrawable : public ILayerDrawable {
+public:
+    /// False when it shows nothing this frame; otherwise its depth (world z) and order.
+    virtual bool WorldLayer(float& depth, int& order) = 0;
+};
+
 /// One independently sorted layer of the frame.
 struct DrawLayer {
     bool overlay = false; // false: sorted by depth among world layers; true: drawn on top by order
     float depth = 0;      // world z; larger is further away
     int order = 0;        // sorting order (overlays; tie-break for equal depths)
-    std::function<void(DrawContext&)> draw;
+    ILayerDrawable* drawable = nullptr;
     Affine2 worldToScreen;
 };
 
@@ -54,8 +73,16 @@ public:
     void SetRenderer(Renderer* renderer, bool drawEveryFrame);
     Renderer* renderer() const { return renderer_; }
 
-    /// Adds a producer of layers (the UI adds canvases, particles their systems, ...).
+    /// Adds a producer of layers (the UI adds its canvases), asked every frame drawn.
     void AddLayerSource(std::function<void(std::vector<DrawLayer>&)> source);
+    /// World sprites and particle systems add themselves when they are enabled and leave
+    /// when disabled; `owner` is the component, whose place in the hierarchy orders equal
+    /// layers. A drawable must leave before it goes.
+    void AddWorldDrawable(IWorldDrawable& drawable, const Component& owner);
+    void RemoveWorldDrawable(const IWorldDrawable& drawable);
+    /// World drawables added, and world layers they gave the last frame drawn (tests).
+    size_t worldDrawableCount() const { return world_.size(); }
+    size_t worldLayersDrawn() const { return worldLayersDrawn_; }
 
     /// Records the scene now and sends it unless it is unchanged. False without a renderer.
     bool DrawFrame();
@@ -70,17 +97,29 @@ public:
 
 private:
     void OnRender();
+    /// Appends the world drawables' layers of this frame, in hierarchy order.
+    void AddWorldLayers();
 
+    struct WorldDrawable {
+        IWorldDrawable* drawable;
+        const Component* owner;
+    };
+    Engine& engine_;
     Renderer* renderer_ = nullptr;
     bool drawEveryFrame_ = false;
     std::vector<std::function<void(std::vector<DrawLayer>&)>> sources_;
+    std::vector<WorldDrawable> world_;
+    /// The scene's structure version world_ was put in hierarchy order at; none when a
+    /// drawable was added since.
+    std::optional<unsigned long long> worldOrderedAt_;
+    size_t worldLayersDrawn_ = 0;
     std::vector<DrawLayer> layers_;
     std::string pendingScreenshot_;
     bool screenshotWritten_ = false;
     Engine::HookId hook_ = 0;
 };
 
-/// The render module of the current engine (made on first use).
+/// The render module of the current engine.
 RenderModule& Rendering();
 
 } // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/CameraView.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SpriteAssets.h"
 #include "engine/render/SpriteDraw.h"
@@ -17,41 +16,29 @@ FACEFALL_COMPONENT(SpriteRenderer) {
         .Field("sortingOrder", &SpriteRenderer::sortingOrder);
 }
 
-namespace {
+void SpriteRenderer::OnEnable() {
+    gameObject().scene().engine().GetModule<RenderModule>().AddWorldDrawable(*this, *this);
+}
 
-struct SpriteLayers {
-    explicit SpriteLayers(Engine& e) {
-        e.GetModule<RenderModule>().AddLayerSource([&e](std::vector<DrawLayer>& out) {
-            const Affine2 view = MainCameraView().WorldToScreen();
-            for (SpriteRenderer* s : e.scene().FindObjectsOfType<SpriteRenderer>()) {
-                if (!s->sprite || s->color.a <= 0) continue;
-                Ref<SpriteRenderer> ref(s);
-                DrawLayer layer;
-                layer.depth = s->transform().position().z;
-                layer.order = s->sortingOrder;
-                layer.worldToScreen = view;
-                layer.draw = [ref](DrawContext& ctx) {
-                    SpriteRenderer* sr = ref.Get();
-                    if (!sr) return;
-                    Affine2 m = ctx.worldToScreen * sr->transform().localToWorld();
-                    Rect r = sr->LocalBounds();
-                    if (sr->flipX || sr->flipY) {
-                        Affine2 flip;
-                        flip.a = sr->flipX ? -1.f : 1.f;
-                        flip.d = sr->flipY ? -1.f : 1.f;
-                        m = m * flip;
-                    }
-                    DrawSpriteSimple(ctx.renderer, sr->sprite.get(), r, m, sr->color);
-                };
-                out.push_back(std::move(layer));
-            }
-        });
+void SpriteRenderer::OnDisable() { gameObject().scene().engine().GetModule<RenderModule>().RemoveWorldDrawable(*this); }
+
+bool SpriteRenderer::WorldLayer(float& depth, int& order) {
+    if (!sprite || color.a <= 0) return false;
+    depth = transform().position().z;
+    order = sortingOrder;
+    return true;
+}
+
+void SpriteRenderer::DrawAsLayer(DrawContext& ctx) {
+    Affine2 m = ctx.worldToScreen * transform().localToWorld();
+    if (flipX || flipY) {
+        Affine2 flip;
+        flip.a = flipX ? -1.f : 1.f;
+        flip.d = flipY ? -1.f : 1.f;
+        m = m * flip;
     }
-};
-
-} // namespace
-
-void SpriteRenderer::Awake() { gameObject().scene().engine().GetModule<SpriteLayers>(); }
+    DrawSpriteSimple(ctx.renderer, sprite.get(), LocalBounds(), m, color);
+}
 
 Rect SpriteRenderer::LocalBounds() const {
     if (!sprite) return {};

@@ -88,4 +88,6 @@ Affine2 Canvas::WorldToScreen() const {
     return Affine2{};
 }
 
+void Canvas::DrawAsLayer(DrawContext& ctx) { DrawCanvasTree(*this, ctx); }
+
 } // namespace engine

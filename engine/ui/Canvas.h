@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderModule.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ class UiModule;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 
-class Canvas : public Component {
+class Canvas : public Component, public ILayerDrawable {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     /// Overlay canvases: larger draws on top. Camera canvases: tie-break at equal depth.
@@ -42,6 +43,8 @@ public:
     Canvas* rootCanvas();
     /// Creation order, for stable sorting between equal canvases.
     long long sequence() const { return sequence_; }
+    /// Draws its tree in hierarchy order (a root canvas's layer).
+    void DrawAsLayer(DrawContext& ctx) override;
 
 private:
     UiModule* ui_ = nullptr; // outlives the scene's components

@@ -60,6 +60,8 @@ std::vector<GameObject*> CanvasObjects(Canvas& canvas) {
     return out;
 }
 
+void DrawCanvasTree(Canvas& canvas, DrawContext& ctx) { DrawTree(canvas.transform(), ctx, 1, Color::White()); }
+
 UiModule::UiModule(Engine& engine) : events_(engine) {
     engine.AddHook(Phase::FrameStart, [this] { LayoutAll(); });
     engine.AddHook(Phase::UiEvents, [this] { events_.Process(); });
@@ -71,11 +73,8 @@ UiModule::UiModule(Engine& engine) : events_(engine) {
             layer.depth = c->transform().position().z;
             layer.order = c->sortingOrder;
             layer.worldToScreen = c->WorldToScreen();
-            Ref<Canvas> ref(c);
-            layer.draw = [ref](DrawContext& ctx) {
-                if (Canvas* canvas = ref.Get()) DrawTree(canvas->transform(), ctx, 1, Color::White());
-            };
-            out.push_back(std::move(layer));
+            layer.drawable = c;
+            out.push_back(layer);
         }
     });
 }

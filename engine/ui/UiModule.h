@@ -4,6 +4,7 @@
 // Made by the first canvas that wakes.
 
 #include "engine/core/Engine.h"
+#include "engine/render/RenderModule.h"
 #include "engine/ui/EventSystem.h"
 
 #include <vector>
@@ -37,5 +38,8 @@ private:
 
 /// Active objects of a canvas in draw order (hierarchy order, depth first).
 std::vector<GameObject*> CanvasObjects(Canvas& canvas);
+/// Draws a canvas's tree: each object's drawables, then its children, carrying the groups'
+/// alpha and the buttons' tint.
+void DrawCanvasTree(Canvas& canvas, DrawContext& ctx);
 
 } // namespace engine

@@ -156,6 +156,55 @@ TEST_F(LifecycleTest, DisabledComponentStartsTheFrameAfterItIsEnabledHoweverLong
     EXPECT_EQ(gEvents, expected);
 }
 
+namespace {
+/// In its update, switches the others on and off and itself off.
+class Switcher : public Component {
+public:
+    std::vector<Component*> enable, disable;
+    void Update() override {
+        gEvents.push_back("switcher.Update");
+        if (enable.empty()) return;
+        for (Component* c : enable) c->SetEnabled(true);
+        for (Component* c : disable) c->SetEnabled(false);
+        SetEnabled(false);
+    }
+};
+} // namespace
+
+TEST_F(LifecycleTest, AnUpdatePassReachesWhatJoinsAheadOfItAndKeepsTheOrderOfAttachment) {
+    GameObject* o = GameObject::Create("A");
+    auto probe = [&](const char* tag) {
+        auto* p = o->AddComponent<Probe>();
+        p->tag = tag;
+        return p;
+    };
+    Probe* before = probe("before");
+    auto* switcher = o->AddComponent<Switcher>();
+    Probe* after = probe("after");
+    Probe* leaving = probe("leaving");
+    probe("next");
+    h.Step();
+    before->SetEnabled(false);
+    after->SetEnabled(false);
+    switcher->enable = {before, after};
+    switcher->disable = {leaving};
+    gEvents.clear();
+    h.Step();
+    auto updates = [] {
+        std::vector<std::string> out;
+        for (const std::string& e : gEvents)
+            if (e.ends_with(".Update")) out.push_back(e);
+        return out;
+    };
+    // Enabled behind the pass: its turn is gone; ahead of it: it gets it; switched off, and
+    // the switcher switching itself off, skips nobody else.
+    EXPECT_EQ(updates(), (std::vector<std::string>{"switcher.Update", "after.Update", "next.Update"}));
+    gEvents.clear();
+    h.Step();
+    // Enabled again, each keeps its place by attachment.
+    EXPECT_EQ(updates(), (std::vector<std::string>{"before.Update", "after.Update", "next.Update"}));
+}
+
 TEST_F(LifecycleTest, DestroyInsideOnDestroyIsSafe) {
     struct Chain : Component {
         Ref<GameObject> next;

@@ -31,7 +31,17 @@ struct Pointers final : InputObserver {
 };
 
 /// A window drawing a framebuffer whose upper-left quarter is red on blue.
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test, public ILayerDrawable {
+public:
+    void DrawAsLayer(DrawContext& ctx) override {
+        const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
+        ctx.renderer.DrawQuad(nullptr, quarter, {0, 0, 1, 1}, {1, 0, 0, 1});
+        for (const Box& b : boxes_) {
+            const Vec2 c[4] = {{b.x, b.y}, {b.x, b.y + b.size}, {b.x + b.size, b.y + b.size}, {b.x + b.size, b.y}};
+            ctx.renderer.DrawQuad(nullptr, c, {0, 0, 1, 1}, b.color);
+        }
+    }
+
 protected:
     void SetUp() override {
         if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0)
@@ -49,16 +59,8 @@ protected:
         rendering_->AddLayerSource([this](std::vector<DrawLayer>& out) {
             DrawLayer layer;
             layer.overlay = true;
-            layer.draw = [this](DrawContext& ctx) {
-                const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
-                ctx.renderer.DrawQuad(nullptr, quarter, {0, 0, 1, 1}, {1, 0, 0, 1});
-                for (const Box& b : boxes_) {
-                    const Vec2 c[4] = {
-                        {b.x, b.y}, {b.x, b.y + b.size}, {b.x + b.size, b.y + b.size}, {b.x + b.size, b.y}};
-                    ctx.renderer.DrawQuad(nullptr, c, {0, 0, 1, 1}, b.color);
-                }
-            };
-            out.push_back(std::move(layer));
+            layer.drawable = this;
+            out.push_back(layer);
         });
         h_.engine().input().AddObserver(&pointers_);
     }

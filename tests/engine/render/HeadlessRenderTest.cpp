@@ -155,6 +155,55 @@ TEST(HeadlessRender, ScreenshotShowsLayersInDrawOrder) {
     if (!getenv("FACEFALL_KEEP_SCREENSHOTS")) std::filesystem::remove(file);
 }
 
+// World sprites and particle systems tell the render module while they are active and
+// enabled; at one depth and order they draw in hierarchy order, and a system inside a canvas
+// is its canvas's to draw.
+TEST(HeadlessRender, WorldLayersDrawWhileEnabledInHierarchyOrder) {
+    Harness h;
+    auto renderer = Renderer::CreateSoftware(1080, 1920);
+    ASSERT_TRUE(renderer);
+    RenderModule& rendering = h.engine().GetModule<RenderModule>();
+    rendering.SetRenderer(renderer.get(), false);
+    auto sprite = [](const char* name, Color c) {
+        auto* s = GameObject::Create(name)->AddComponent<SpriteRenderer>();
+        s->sprite = Solid(200, 200, c);
+        return s;
+    };
+    SpriteRenderer* red = sprite("Red", {1, 0, 0, 1});
+    SpriteRenderer* green = sprite("Green", {0, 1, 0, 1});
+    auto* fx = GameObject::Create("Splash")->AddComponent<ParticleSystem>();
+    fx->transform().SetPosition({-3, 6, 0});
+    fx->emissionRate = 0;
+    fx->startLifetime = 10;
+    fx->bursts = {{0, 5}};
+    auto centre = [&] {
+        EXPECT_TRUE(rendering.DrawFrame());
+        ImagePtr shot = renderer->ReadPixels();
+        return shot ? PixelAt(shot.get(), 540, 960) : Rgb{};
+    };
+    h.Step(2);
+    EXPECT_EQ(centre().g, 255) << "the later one in the hierarchy on top";
+    EXPECT_EQ(rendering.worldLayersDrawn(), 3u);
+    green->transform().SetSiblingIndex(0);
+    EXPECT_EQ(centre().r, 255) << "moved ahead of the other";
+    red->SetEnabled(false);
+    EXPECT_EQ(centre().g, 255) << "a disabled sprite is not drawn";
+    Destroy(&green->gameObject());
+    h.Step();
+    EXPECT_EQ(centre().g, 0) << "nor a destroyed one";
+    EXPECT_EQ(rendering.worldDrawableCount(), 1u) << "the particle system alone";
+    red->SetEnabled(true);
+    EXPECT_EQ(centre().r, 255);
+
+    GameObject* canvas = MakeCanvas("Canvas", CanvasRenderMode::ScreenSpaceOverlay);
+    fx->transform().SetParent(&canvas->transform());
+    centre();
+    EXPECT_EQ(rendering.worldLayersDrawn(), 1u) << "the system is drawn with its canvas";
+    fx->transform().SetParent(nullptr);
+    centre();
+    EXPECT_EQ(rendering.worldLayersDrawn(), 2u) << "and out of it as a world layer again";
+}
+
 TEST(HeadlessRender, NothingIsDrawnUntilAScreenshotIsAsked) {
     Harness h;
     auto renderer = Renderer::CreateSoftware(64, 64);
