@@ -10,10 +10,10 @@ Module['preRun'].push(function () {
     FS.syncfs(true, function (err) {
       if (err) {
         console.error('save file: the browser storage cannot be read (' + err + '); the game starts from defaults');
-        facefallNotice('Saved progress could not be read; the game starts afresh.');
+        facefallNotice(facefallPageText('WebPageSaveUnread'));
       } else if (repaired.length) {
         console.warn('save file: the browser storage was repaired (' + repaired.join(', ') + '); what could be read is kept');
-        facefallNotice('Saved progress was repaired; everything that could be read is kept.');
+        facefallNotice(facefallPageText('WebPageSaveRepaired'));
       }
       removeRunDependency('facefall-save');
     });
@@ -23,7 +23,7 @@ Module['preRun'].push(function () {
 // The save file calls this when a save did not reach the browser's storage.
 Module['facefallSaveFailed'] = function (message) {
   console.error(message);
-  facefallNotice('Your progress could not be saved.', message);
+  facefallNotice(facefallPageText('WebPageSaveFailed'), message);
 };
 
 // A short notice over the game, gone after a few seconds.

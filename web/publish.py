@@ -6,7 +6,9 @@
 From the linked game in --build (facefall.js, .wasm, .data and the late package
 facefall-late.data) and the page's sources in --web, writes SITE with:
 
-  index.html               the page, naming the files below
+  index.html               the page, naming the files below, with its own texts in every
+                           language (the rows of --build's translations table whose keys
+                           start with "WebPage")
   facefall.<hash>.js, .wasm, .data, facefall-late.<hash>.data
   icons/icon-192.<hash>.png, icon-512, icon-maskable-512, apple-touch-icon (180 px), drawn
                            from --icon by --svgpng (the maskable and Apple ones on a full
@@ -22,6 +24,7 @@ made or written, 2 for a bad command line.
 """
 
 import argparse
+import csv
 import gzip
 import hashlib
 import json
@@ -30,6 +33,11 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "fontsubset"))
+# The page's own texts (loading, problems, notices): the rows of the game's translations table
+# whose keys start with this, which the game's fonts leave out.
+from fontsubset import PAGE_KEY_PREFIX  # noqa: E402
 
 # Hex digits of the content hash in a file's name (web/make-service-worker.mjs knows them).
 HASH_DIGITS = 12
@@ -43,6 +51,7 @@ MASKABLE_SCALE = 0.8
 ICON_SIZES_PX = {"icons/icon-192.png": 192, "icons/icon-512.png": 512}
 FULL_SQUARE_ICON_SIZES_PX = {"icons/icon-maskable-512.png": 512, "icons/apple-touch-icon.png": 180}
 GAME_FILES = ("facefall.js", "facefall.wasm", "facefall.data", "facefall-late.data")
+TRANSLATIONS = os.path.join("assets", "Localization", "Translations.csv")
 
 
 class Failure(Exception):
@@ -120,6 +129,21 @@ def compress(folder):
                 os.remove(path + ".br")
 
 
+def page_texts(build):
+    """{language: {key: text}} of the page's rows of the translations table."""
+    with open(os.path.join(build, TRANSLATIONS), encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    languages = rows[0][1:] if rows else []
+    texts = {language: {} for language in languages}
+    for row in rows[1:]:
+        if not row or not row[0].startswith(PAGE_KEY_PREFIX):
+            continue
+        for language, text in zip(languages, row[1:]):
+            if text:
+                texts[language][row[0]] = text
+    return texts
+
+
 def publish(args):
     out = os.path.abspath(args.out)
     tmp, old = out + ".tmp", out + ".old"
@@ -147,6 +171,9 @@ def publish(args):
     with open(os.path.join(args.web, "index.html"), encoding="utf-8") as f:
         page = f.read()
     page = page.replace("/*{{files}}*/{}", json.dumps(files, sort_keys=True))
+    # Inside a script element: no "<" may close it.
+    texts = json.dumps(page_texts(args.build), ensure_ascii=False, sort_keys=True).replace("<", "\\u003c")
+    page = page.replace("/*{{texts}}*/{}", texts)
 
     def named(m):
         if m.group(1) not in files:

@@ -26,7 +26,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "fontsubset"))
-from fontsubset import characters  # noqa: E402 (the asset build's own choice of characters)
+from fontsubset import PAGE_KEY_PREFIX, characters  # noqa: E402 (the asset build's own choice of characters)
 
 FONT_EXTENSIONS = (".ttf", ".otf", ".ttc")
 # Folders of the asset folder that arrive after the first frame.
@@ -35,10 +35,12 @@ TRANSLATIONS = os.path.join("Localization", "Translations.csv")
 
 
 def translated_characters(folder):
-    """Every character of every language of the translations table (line breaks aside)."""
+    """Every character of every language of the translations table that the game draws (line
+    breaks aside; the page's own rows are drawn by the browser)."""
     with open(os.path.join(folder, TRANSLATIONS), encoding="utf-8", newline="") as f:
         rows = list(csv.reader(f))
-    return {c for row in rows[1:] for cell in row[1:] for c in cell if c != "\n"}
+    return {c for row in rows[1:] if row and not row[0].startswith(PAGE_KEY_PREFIX)
+            for cell in row[1:] for c in cell if c != "\n"}
 
 
 def check_covers(font_file, wanted):

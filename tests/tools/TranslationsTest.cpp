@@ -85,13 +85,16 @@ TEST(Translations, BothFontsDrawEveryCharacterOfEveryLanguage) {
         SCOPED_TRACE(file);
         TTF_Font* font = TTF_OpenFont((ASSETS + file).c_str(), 32);
         ASSERT_NE(font, nullptr) << TTF_GetError();
-        for (size_t r = 1; r < records.size(); ++r)
+        for (size_t r = 1; r < records.size(); ++r) {
+            // The web page's own texts are drawn by the browser (tools/fontsubset leaves them out).
+            if (records[r][0].starts_with("WebPage")) continue;
             for (size_t c = 1; c < records[r].size() && c < records[0].size(); ++c)
                 for (char32_t cp : engine::DecodeUtf8(records[r][c])) {
                     if (cp == U'\n') continue;
                     EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp))
                         << records[r][0] << " in " << records[0][c] << ": U+" << std::hex << uint32_t(cp);
                 }
+        }
         TTF_CloseFont(font);
     }
     TTF_Quit();

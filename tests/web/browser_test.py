@@ -13,8 +13,8 @@ while the page is hidden (it comes back paused), a whole game to its result scre
 score and a switch surviving a reload straight after the page goes, a damaged storage record
 repaired and a failed save said on the page, the game starting with the server stopped,
 screenshots in a landscape window and a tall phone, a message in a browser without WebGL,
-and the game in Korean in a browser that prefers it. Writes the figures it measured to WORK_DIR/web-figures.json, its screenshots and the
-browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
+and the page and the game in Korean in a browser that prefers it. Writes the figures it
+measured to WORK_DIR/web-figures.json, its screenshots and the browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
 chromedriver).
 """
 
@@ -629,7 +629,8 @@ def no_webgl(driver, chromium, url, work):
 
 def preferred_language(driver, chromium, url, work):
     """A browser whose preferred language is Korean: navigator.languages reaches the game
-    (through SDL's list of locales), which starts in Korean."""
+    (through SDL's list of locales), which starts in Korean, and the page's own texts are
+    Korean too."""
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     wd = WebDriver(driver, chromium, profile, ["--lang=ko-KR", "--accept-lang=ko-KR,ko"])
     try:
@@ -638,8 +639,11 @@ def preferred_language(driver, chromium, url, work):
               (wd.js("return navigator.languages"), state.get("language")))
         check(state["labels"]["BestScoreText"].startswith("최고"), "the best score reads %r in Korean" %
               state["labels"]["BestScoreText"])
+        page = wd.js("return {lang: document.documentElement.lang,"
+                     " loading: document.getElementById('message').textContent};")
+        check(page == {"lang": "ko", "loading": "Facefall 불러오는 중…"}, "the page's own texts in Korean: %s" % page)
         screenshot(wd, work, "web-ko.png")
-        print("a browser preferring Korean shows the game in Korean")
+        print("a browser preferring Korean shows the page and the game in Korean")
     finally:
         wd.quit()
 
