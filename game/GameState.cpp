@@ -221,6 +221,7 @@ Json Build() {
     j["score"] = game.curScore;
     j["bestScore"] = game.GetBestScore();
     j["gameOver"] = game.isGameOver;
+    j["resumed"] = game.resumed;
     j["onBoom"] = game.onBoom;
     j["onHeart"] = game.onHeart;
     j["boomCount"] = data.BackpackData ? data.BackpackData->BoomBtnCount : 0;

@@ -2,8 +2,9 @@
 // The play state as JSON, for automated runs (the state dump of scripts), tests and bots.
 // Positions are framebuffer pixels with the origin at the top-left, as in a screenshot.
 //
-//   {"frame", "time", "score", "bestScore", "gameOver", "onBoom", "onHeart", "boomCount",
-//    "heartCount", "music", "sound", "language" (the table column the texts are read from),
+//   {"frame", "time", "score", "bestScore", "gameOver", "resumed" (the game came back from a
+//    kept game at launch), "onBoom", "onHeart", "boomCount", "heartCount", "music", "sound",
+//    "language" (the table column the texts are read from),
 //    "pieces": [{"level", "x", "y", "landed", "heart", "dropped", "current"}],
 //    "container": {"left", "right", "bottom" (inner faces of the walls and floor colliders),
 //                  "top" (the rim), "spawn": {"x", "y"}},

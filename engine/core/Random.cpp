@@ -38,6 +38,12 @@ float RandomSource::Value() {
     return float(NextU32() % (kSteps + 1)) / float(kSteps);
 }
 
+bool RandomSource::SetState(const State& state) {
+    if (state == State{}) return false;
+    s_ = state;
+    return true;
+}
+
 float RandomSource::Range(float min, float max) { return min + (max - min) * Value(); }
 
 int RandomSource::Range(int min, int maxExclusive) {

@@ -2,6 +2,7 @@
 // Seeded random source (xoshiro128**). The engine owns one; the same seed gives the same
 // sequence on every machine.
 
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -18,8 +19,16 @@ public:
     /// Uniform int in [min, maxExclusive); min when the range is empty.
     int Range(int min, int maxExclusive);
 
+    /// The whole state: a source given it again goes on with the same sequence (a game kept
+    /// to disk deals on as it would have).
+    using State = std::array<uint32_t, 4>;
+    State state() const { return s_; }
+    /// False, and nothing changed, for the all-zero state, which no seed gives and which
+    /// would deal zeros for ever.
+    bool SetState(const State& state);
+
 private:
-    uint32_t s_[4];
+    State s_;
 };
 
 /// Static view of the current engine's random source.

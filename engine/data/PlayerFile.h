@@ -4,8 +4,8 @@
 // replaced atomically, set aside when it cannot be used.
 //
 //   PlayerFile file(SaveFile::DefaultDirectory(), "game.json", "kept game");
-//   auto read = file.Read(1 << 20);            // Missing, Done (read.text), Denied or Bad
-//   file.Write(text);                          // false, said once, when it was not written
+//   SaveFolder::Read read = file.Read(1 << 20); // Missing, Done (read.text), Denied or Bad
+//   file.Write(text);                           // false, said once, when it was not written
 //
 // A run on a folder another running game holds, or without a folder, reads and never
 // writes. A failed write or removal is said in one error line starting with the file's

@@ -31,7 +31,7 @@ FACEFALL_COMPONENT(Emoji) {
 void Emoji::Start() {
     mHeartStreams.clear();
     mHeartParticleSys.clear();
-    hasLanded = false;
+    hasLanded = startLanded;
     InitTail();
 }
 
@@ -167,16 +167,20 @@ void Emoji::ChangeFace(const char* sprite, bool heart) {
     std::string path = sprite;
     Tweens::Scale(t, 0.f, 0.1f).OnComplete([self, path, heart] {
         if (!self) return;
-        auto face = Resources::Load<Sprite>(path);
-        if (self->mEmojiIcon) self->mEmojiIcon->sprite = face;
-        if (Image* root = self->gameObject().GetComponent<Image>()) {
-            root->sprite = face;
-            root->SetNativeSize();
-        }
-        self->InitTail();
-        self->isHeart = heart;
+        self->ShowFace(path, heart);
         Tweens::Scale(self->transform(), 1.f, 0.3f).SetEase(Ease::OutBack);
     });
+}
+
+void Emoji::ShowFace(const std::string& sprite, bool heart) {
+    auto face = Resources::Load<Sprite>(sprite);
+    if (mEmojiIcon) mEmojiIcon->sprite = face;
+    if (Image* root = gameObject().GetComponent<Image>()) {
+        root->sprite = face;
+        root->SetNativeSize();
+    }
+    InitTail();
+    isHeart = heart;
 }
 
 void Emoji::BecomeHeart() { ChangeFace(HEART_SPRITE, true); }

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,9 @@ public:
     bool isHeart = false;
     int emojiIndex = 0;
     bool hasLanded = false;
+    /// Whether the piece is landed once it starts: set for a landed piece of a kept game
+    /// coming back; a new piece starts unlanded.
+    bool startLanded = false;
 
     /// Length of the tail relative to the piece's width.
     static constexpr float TAIL_RATIO = 3.2427745f;
@@ -82,6 +86,9 @@ public:
     void BecomeHeart();
     /// The same, back to the level's own face; the heart flag is cleared at the end of the shrink.
     void BecomeOriginEmoji();
+    /// Shows `sprite` as the piece's face at once, at its native size, with the heart flag
+    /// `heart` (a kept heart coming back). The collider keeps its radius.
+    void ShowFace(const std::string& sprite, bool heart);
     /// true: a heart stream at the piece's place (it does not follow); false: every stream
     /// stops and goes HEART_EFFECT_SECONDS later.
     void ActiveHeartStreamParticle(bool act);

@@ -8,6 +8,7 @@
 #include "game/PlayerOptions.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
+#include "game/playfield/GameKeeper.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/ViewName.h"
 
@@ -24,4 +25,8 @@ void GameManager::Start() {
     SoundController::PlayGameBgMusic();
     GameViewController::Instance().InitController();
     KWGameUtil::ViewController::ShowNormalView(ViewName::GAME_VIEW);
+}
+
+void GameManager::OnApplicationQuit() {
+    if (Engine* engine = Engine::Current()) engine->GetModule<GameKeeper>().Keep();
 }

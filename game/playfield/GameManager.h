@@ -11,4 +11,6 @@ public:
     static constexpr float DESIGN_WIDTH = 1080.f;
     static constexpr float DESIGN_HEIGHT = 1920.f;
     void Start() override;
+    /// The game in progress is kept (GameKeeper) as the application quits.
+    void OnApplicationQuit() override;
 };

@@ -20,6 +20,7 @@
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
+#include "game/playfield/GameKeeper.h"
 #include "game/playfield/GameManager.h"
 #include "game/playfield/JarBounds.h"
 #include "game/playfield/MergeFeedback.h"
@@ -55,6 +56,10 @@ WatermelonEmojiInfo* GameViewController::CurrentEmoji() { return AllEmojis.empty
 
 void GameViewController::BuildGame() {
     PlayerStats::Running().StartGame();
+    // Seeded from the engine's source without drawing from it, so the effects' draws stay as
+    // they would be; the count of games dealt tells apart games dealt with no draw between.
+    const RandomSource::State s = Engine::Current()->random().state();
+    dealer.Seed((uint64_t(s[0]) << 32 | s[1]) ^ (uint64_t(s[2]) << 32 | s[3]) ^ gamesDealt_++ * 0x9E3779B97F4A7C15ull);
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
     MergeScore.clear();
@@ -120,7 +125,7 @@ int GameViewController::EmojiIndexFor(int c, float r) {
 
 int GameViewController::GetEmojiIndex() {
     const int c = buildEmojiCount;
-    return EmojiIndexFor(c, c >= int(PlayRules::OPENING_LEVELS.size()) ? Random::Value() : 0.f);
+    return EmojiIndexFor(c, c >= int(PlayRules::OPENING_LEVELS.size()) ? dealer.Value() : 0.f);
 }
 
 float GameViewController::ScreenToFieldX(Vec2 screen) const {
@@ -200,11 +205,13 @@ void GameViewController::OnReleaseMouse() {
     PlayerStats::Running().OnDrop();
     if (emoji && !emoji->IsHeart()) SoundController::Instance().PlayDrop();
     if (emoji) emoji->SetTailActive(true);
-    Host(CoroutineUtils::DelayAction(PlayRules::NEXT_EMOJI_DELAY, [this] {
-        BuildEmoji(nextEmojiIndex);
-        nextEmojiIndex = GetEmojiIndex();
-        combo = 1;
-    }));
+    Host(CoroutineUtils::DelayAction(PlayRules::NEXT_EMOJI_DELAY, [this] { SpawnNext(); }));
+}
+
+void GameViewController::SpawnNext() {
+    BuildEmoji(nextEmojiIndex);
+    nextEmojiIndex = GetEmojiIndex();
+    combo = 1;
 }
 
 // --- merging and scoring ---
@@ -305,9 +312,13 @@ void GameViewController::RefreshViewScoreText() {
     MergeScore.erase(MergeScore.begin());
     if (t == 0) return;
     scoreLabelTarget = std::max(scoreLabelTarget, AddSaturated(curScore, t)); // AddScore adds t next
-    Ref<TextLabel> ref(label);
+    CountScoreLabelUp(t);
+}
+
+void GameViewController::CountScoreLabelUp(int points) {
+    Ref<TextLabel> ref(ComponentAt<TextLabel>(ViewRoot(), "ScoreText"));
     Host(CoroutineUtils::LoopAction(
-        t, PlayRules::SCORE_COUNT_STEP_SECONDS,
+        points, PlayRules::SCORE_COUNT_STEP_SECONDS,
         [this, ref] {
             if (shownScore >= scoreLabelTarget) return;
             shownScore += 1;
@@ -415,6 +426,7 @@ void GameViewController::RestartGame() {
     ToolParticlePlay(BtnType::Boom, false);
     ToolParticlePlay(BtnType::Heart, false);
     static_cast<PlayState&>(*this) = {};
+    if (Engine* engine = Engine::Current()) engine->GetModule<GameKeeper>().Forget();
     BuildGame();
     RefreshViewScoreText();
 }

@@ -8,12 +8,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "framework/util/Singleton.h"
+#include "game/playfield/KeptGame.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/BtnType.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 class Emoji;
@@ -43,6 +47,10 @@ struct PlayState {
     /// piece before it spawns, so the top bar can show it; whether it is shown changes
     /// nothing in the game.
     int nextEmojiIndex = 0;
+    /// The random source the spawned levels are drawn from, and nothing else: seeded when a
+    /// game starts, so a game's pieces follow from its seed alone (effects and merges draw
+    /// from the engine's source), and a kept game deals on as it would have.
+    engine::RandomSource dealer{1};
     bool isGameOver = false;
     /// A press on the play area is in progress.
     bool isTouching = false;
@@ -71,6 +79,8 @@ struct PlayState {
     /// The saved best score as it was when this game began: the result screen marks a new
     /// best against it, so a game that beat it, continued and ended again still shows it.
     int bestAtGameStart = 0;
+    /// The game came back from a kept game at launch (GameKeeper), rather than being dealt.
+    bool resumed = false;
 };
 
 class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {
@@ -99,6 +109,7 @@ public:
     void InitController();
     /// Records the container and fixes the spawn point from the screen height now.
     void SetEmojiParent(engine::Transform* container);
+    /// A new game: the dealer seeded from the engine's random source, a first piece of level 1.
     void BuildGame();
     void BuildEmoji(int level);
     /// Level of a spawned piece from the spawn counter (random from the fifth on); drawn for
@@ -137,6 +148,18 @@ public:
     /// A new game: every piece removed, the play state reset, an armed tool disarmed.
     void RestartGame();
     void RemoveAllEmojisDurty();
+
+    // The kept game (GameKeeper keeps it on disk).
+    /// The game as it stands; nullopt while nothing is worth keeping (nothing dropped yet, no
+    /// score). The bomb's target is gone already; an armed tool is not kept.
+    std::optional<KeptGame> KeepGame() const;
+    /// What keeps a kept game from coming back into this jar (a piece outside its walls,
+    /// below its floor or above the screen), or empty.
+    std::string CheckKeptGame(const KeptGame& kept) const;
+    /// Brings a kept game back in place of a new one, before the first frame: its pieces at
+    /// full size where they were, moving as they did, and the waiting piece (or, with none,
+    /// the spawn that was due); the result screen when it was over. No tool is armed.
+    void ResumeGame(const KeptGame& kept);
 
     // Tools. The bomb and the heart act on the same state; each spends a saved stock.
     /// Bomb button: with an empty stock opens the tool reward screen for bombs; otherwise,
@@ -194,7 +217,14 @@ private:
     friend class KWGameUtil::Singleton<GameViewController>;
     GameViewController() = default;
     void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
+    /// The spawn that follows a release: the next piece, the one after it drawn, combo back to 1.
+    void SpawnNext();
+    /// Counts the score label up by `points`, one point per PlayRules::SCORE_COUNT_STEP_SECONDS.
+    void CountScoreLabelUp(int points);
     Emoji* MakePiece(int level);
     /// The running particle effects on the tool's button.
     std::vector<engine::Ref<engine::Transform>>& ToolParticles(BtnType kind);
+
+    /// Games dealt by this controller (BuildGame), which seeds each dealer apart.
+    uint64_t gamesDealt_ = 0;
 };

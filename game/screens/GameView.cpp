@@ -1,12 +1,14 @@
 #include "game/screens/GameView.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/playfield/GameKeeper.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/BtnType.h"
@@ -63,7 +65,8 @@ void GameView::InitButtons() {
 void GameView::InitViewController() {
     GameViewController& game = GameViewController::Instance();
     game.SetEmojiParent(mEmojiParent.Get());
-    game.BuildGame();
+    // A kept game comes back before the first frame is drawn; without one a game is dealt.
+    if (!Engine::Current()->GetModule<GameKeeper>().Resume(game)) game.BuildGame();
     game.RefreshViewBestScoreText();
     game.RefreshViewScoreText();
     game.RefreshViewBtnToolsCount();

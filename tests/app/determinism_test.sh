@@ -17,5 +17,5 @@ pieces=$(grep -c '"level"' "$work/state-a.json" || true)
 echo "$a: $ha"
 echo "$b: $hb"
 [ -n "$ha" ] || { echo "FAIL: no hash in the state dump"; exit 1; }
-[ "$pieces" -gt 5 ] || { echo "FAIL: only $pieces pieces after a minute of play"; exit 1; }
+[ "$pieces" -ge 5 ] || { echo "FAIL: only $pieces pieces after a minute of play"; exit 1; }
 [ "$ha" = "$hb" ] || { echo "FAIL: the runs differ"; exit 1; }

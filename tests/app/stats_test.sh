@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: stats_test.sh FACEFALL ASSETS WORKDIR
-# The statistics file through the game: a game played and quit is counted by the next run;
+# The statistics file through the game: a game played and quit is counted by the next run,
+# which goes on with its counts;
 # a run killed with SIGKILL keeps what its last write held (opening the pause screen writes);
 # a damaged file gives zeros and one message, is kept aside, and the next game writes a good
 # one; a run in which nothing was dropped writes none.
@@ -29,12 +30,13 @@ printf 'wait 0.3\npress submit\nrelease submit\nwait 1\npress submit\nrelease su
 run idle --frames 30
 [ "$status" -eq 0 ] && [ ! -e idle/stats.json ] || fail "an idle run: status $status, files $(ls idle)"
 
-# Two drops, then the run ends: the next run has one game played and a new game of its own.
+# Two drops, then the run ends: the next run has one game played, and goes on with that game
+# (kept beside the save) and its counts.
 run quit --script play.txt
 [ "$status" -eq 0 ] || fail "a played run: status $status: $(cat err.txt)"
 run quit --frames 2 --state st.json
 [ "$(stat "['allGames']['gamesPlayed']")" = 1 ] || fail "after a quit: $(stat "['allGames']")"
-[ "$(stat "['game']['drops']")" = 0 ] || fail "a relaunch starts a new game: $(stat "['game']")"
+[ "$(stat "['game']['drops']")" = 2 ] || fail "a relaunch does not go on with the kept game's counts: $(stat "['game']")"
 
 # A drop, the pause screen, then a run that would last a day, killed: the pause's write holds.
 printf 'wait 0.3\npress submit\nrelease submit\nwait 1\npress pause\nrelease pause\nwait 1\nframes 5184000\n' >killed.txt

@@ -16,6 +16,7 @@
 #include "engine/data/CsvTable.h"
 #include "engine/data/Localization.h"
 #include "engine/data/LocalizedText.h"
+#include "engine/data/PlayerFile.h"
 #include "engine/data/SaveFile.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -316,4 +317,19 @@ TEST(HeaderExamples, TextsOfTermsAndNumbers) {
     label.SetText(LocalizedText().Term("最佳").Literal(std::to_string(best))); // "Best: 120"
     // end example
     EXPECT_EQ(label.GetText(), "Best: 120");
+}
+
+TEST(HeaderExamples, PlayerFiles) {
+    TempDir dir;
+    const std::string previous = SaveFile::DefaultDirectory();
+    SaveFile::SetDefaultDirectory(dir.str());
+    const std::string text = R"({"format": 1})";
+    // example: engine/data/PlayerFile.h
+    PlayerFile file(SaveFile::DefaultDirectory(), "game.json", "kept game");
+    SaveFolder::Read read = file.Read(1 << 20); // Missing, Done (read.text), Denied or Bad
+    file.Write(text);                           // false, said once, when it was not written
+    // end example
+    EXPECT_EQ(read.status, SaveFolder::Read::Status::Missing);
+    EXPECT_EQ(dir.Read("game.json"), text);
+    SaveFile::SetDefaultDirectory(previous);
 }

@@ -8,6 +8,9 @@
 #include "framework/ui/ViewController.h"
 #include "game/AutoPlayer.h"
 #include "game/PlayerOptions.h"
+#include "game/playfield/GameKeeper.h"
+#include "game/playfield/GameViewController.h"
+#include "game/playfield/KeptGame.h"
 #include "game/screens/ViewName.h"
 #include "support/game/GameFixture.h"
 
@@ -70,4 +73,22 @@ TEST(HeaderExamples, PlayerOptions) {
     EXPECT_FALSE(engine.GetModule<PlayerOptions>().NextPreview());
     EXPECT_EQ(Localization::CurrentLanguage(), "ja");
     EXPECT_EQ(PlayerOptions(engine).Language(), "ja") << "read back from the file";
+}
+
+TEST(HeaderExamples, KeptGame) {
+    GameFixture f;
+    Engine& engine = f.h().engine();
+    f.DropAt(300);
+    std::string text = KeptGame::Serialize(*f.game().KeepGame());
+    // example: game/playfield/KeptGame.h
+    std::string why;
+    std::optional<KeptGame> kept = KeptGame::Parse(text, &why); // none: `why` says what is wrong
+    if (kept) text = KeptGame::Serialize(*kept);
+    // end example
+    EXPECT_TRUE(kept) << why;
+    // example: game/playfield/GameKeeper.h
+    engine.GetModule<GameKeeper>().SetKeeping(false); // --autoplay: the bot's games are its own
+    // end example
+    engine.NotifyQuit();
+    EXPECT_EQ(f.KeptGameText(), "") << "not kept";
 }

@@ -9,8 +9,9 @@ a 390 × 844 phone of device pixel ratio 3 and touch, and checks, in one visit a
 the first frame, the canvas's capped backing store, the manifest and its icons, the service
 worker controlling the page, the bytes downloaded before the first frame and in all (the
 budget), a touch drop, a press and release inside one frame dropping, no game time passing
-while the page is hidden (it comes back paused), a whole game to its result screen (merges vibrating), the best
-score and a switch surviving a reload straight after the page goes, a damaged storage record
+while the page is hidden (it comes back paused), a whole game to its result screen (merges
+vibrating), the best score, the game over and a switch surviving a reload straight after the
+page goes, the jar surviving a reload during play, a damaged storage record
 repaired and a failed save said on the page, the game starting with the server stopped,
 screenshots in a landscape window and a tall phone, a message in a browser without WebGL,
 and the page and the game in Korean in a browser that prefers it. Writes the figures it
@@ -44,6 +45,7 @@ FRAMEBUFFER = (1080, 1920)  # unless the state says otherwise
 WINDOW = (540, 960)
 FIRST_FRAME_TIMEOUT_S = 90
 SETTLE_TIMEOUT_S = 60
+KEPT_PX = 5  # how far a piece may have rolled on between the last look and the page going
 MAX_DROPS = 200
 DROP_PAUSE_S = 0.3  # the next piece waits 0.51 s after a drop; the calls take the rest
 # Presses go this far below the spawn point: low in the container (its floor is about 1050 px
@@ -357,14 +359,20 @@ def web_app(wd, url):
           "the viewport is %s" % found["viewport"])
 
 
+def watch_page(wd):
+    """Counts the mouse events the browser makes up from touches, and what the game asks of
+    the motor: headless Chromium has none, so a stand-in for navigator.vibrate counts it."""
+    wd.js("window.madeUpMouse = window.madeUpMouse || 0; for (const t of ['mousedown', 'mouseup'])"
+          " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
+    wd.js("window.vibrations = window.vibrations || [];"
+          " navigator.vibrate = ms => { window.vibrations.push(ms); return true; };")
+
+
 def touch_drop(wd, state, figures):
     """A touch drops one piece where the finger went, sends no mouse events and starts the
     audio."""
     rect = canvas_rect(wd, state)
-    wd.js("window.madeUpMouse = 0; for (const t of ['mousedown', 'mouseup'])"
-          " document.getElementById('canvas').addEventListener(t, () => window.madeUpMouse++);")
-    # Headless Chromium has no motor: a stand-in for navigator.vibrate counts what the game asks.
-    wd.js("window.vibrations = []; navigator.vibrate = ms => { window.vibrations.push(ms); return true; };")
+    watch_page(wd)
     audio_before = wd.js("return window.facefall.audioState()")
     wd.js("window.facefall.frameTimes(true)")  # the play's frame times start with the first drop
     wd.actions("touch", drop_steps(rect, state, 300))
@@ -435,6 +443,36 @@ def hidden_pause(wd, figures):
     wd.wait_for("return !window.facefall.state().paused", 5, "the game to resume")
 
 
+def jar_across_reload(wd, url):
+    """A reload during play brings the same jar back: the same pieces where they were, the
+    score, the waiting and the next piece."""
+    wd.wait_for("return window.facefall.state().pieces.some((p) => p.current && !p.dropped)", 5, "a waiting piece")
+    # The drops come to rest (a piece may still roll a little).
+    was = wd.js("return window.facefall.state()")
+    for _ in range(int(SETTLE_TIMEOUT_S / 0.5)):
+        time.sleep(0.5)
+        now = wd.js("return window.facefall.state()")
+        still = len(now["pieces"]) == len(was["pieces"]) and all(
+            abs(p["x"] - q["x"]) < 1 and abs(p["y"] - q["y"]) < 1 for p, q in zip(was["pieces"], now["pieces"]))
+        was = now
+        if still:
+            break
+    vibrations = wd.js("return window.vibrations")
+    _, now = start_page(wd, url)  # straight away: the page keeps the game as it goes
+    check(now["resumed"] and not was["resumed"], "a reload during play did not bring the game back")
+    check(now["score"] == was["score"] and now["next"] == was["next"]
+          and now["labels"]["ScoreText"] == was["labels"]["ScoreText"],
+          "after a reload the score is %s (was %s), the next piece %s (was %s)"
+          % (now["score"], was["score"], now["next"], was["next"]))
+    seen = lambda state: [(p["level"], p["current"], p["dropped"]) for p in state["pieces"]]
+    check(seen(now) == seen(was), "a reload brought back %s, not %s" % (seen(now), seen(was)))
+    moved = max(max(abs(p["x"] - q["x"]), abs(p["y"] - q["y"])) for p, q in zip(was["pieces"], now["pieces"]))
+    check(moved <= KEPT_PX, "a piece came back %.1f px from where it was" % moved)
+    watch_page(wd)
+    wd.js("window.vibrations.push(...arguments[0])", vibrations)
+    print("a reload during play brought back %d pieces and %d points" % (len(now["pieces"]), now["score"]))
+
+
 def play_to_result(wd, state, figures):
     """Touch drops, back and forth across the container, until the pile reaches the danger
     line and the result screen opens."""
@@ -479,13 +517,20 @@ def play_to_result(wd, state, figures):
 
 
 def kept_across_reloads(wd, url, best, work):
-    """The best score saved as the game ended, and a switch flipped just before the page goes,
-    are there after a reload straight away."""
+    """The best score saved as the game ended, the game over itself, and a switch flipped just
+    before the page goes, are there after a reload straight away."""
+    ended = wd.js("return window.facefall.state()")
     _, state = start_page(wd, url)  # no wait: the reload follows the result screen at once
     check(state["bestScore"] == best, "the best score after a reload is %s, not %s" % (state["bestScore"], best))
-    check(not state["gameOver"] and state["score"] == 0, "the reloaded page did not start a new game")
-    check(state["music"] and state["sound"], "the switches are off before the test flips them: %s" % state)
+    check(state["gameOver"] and state["resumed"] and "GameFinishView/GameFinishView" in state["screens"]
+          and state["score"] == ended["score"], "a reload after the game over did not bring the result screen back")
     rect = canvas_rect(wd, state)
+    time.sleep(1)  # the screen's opening animation
+    tap(wd, rect, wd.js("return window.facefall.find('RefuseText')"))
+    wd.wait_for("return !window.facefall.state().gameOver", 10, "a new game")
+    state = wd.js("return window.facefall.state()")
+    check(state["score"] == 0 and len(state["pieces"]) == 1, "giving up did not start a new game: %s" % state["pieces"])
+    check(state["music"] and state["sound"], "the switches are off before the test flips them: %s" % state)
     time.sleep(0.5)
     tap(wd, rect, wd.js("return window.facefall.find('SettingButton')"))
     wd.wait_for("return window.facefall.state().screens.includes('SettingView/SettingView')", 10, "the settings")
@@ -602,6 +647,7 @@ def play(wd, url, server, site, work, figures):
     touch_drop(wd, state, figures)
     one_frame_tap(wd)
     hidden_pause(wd, figures)
+    jar_across_reload(wd, url)
     best = play_to_result(wd, state, figures)
     screenshot(wd, work, "web-result.png")
     kept_across_reloads(wd, url, best, work)

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 using namespace engine;
@@ -41,6 +42,7 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
     if (!options.optionsJson.empty()) std::ofstream(saveDir_ / "options.json") << options.optionsJson;
     if (!options.statsJson.empty()) std::ofstream(saveDir_ / "stats.json") << options.statsJson;
+    if (!options.keptGameJson.empty()) std::ofstream(saveDir_ / "game.json") << options.keptGameJson;
     SaveFile::SetDefaultDirectory(saveDir_.string());
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
     if (options.captureAudio) audio().StartCapture();
@@ -55,6 +57,11 @@ GameFixture::~GameFixture() {
 }
 
 GameViewController& GameFixture::game() { return GameViewController::Instance(); }
+
+std::string GameFixture::KeptGameText() const {
+    std::ifstream in(saveDir_ / "game.json", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 AudioSystem& GameFixture::audio() { return harness_.engine().GetModule<AudioSystem>(); }
 
 Vec2 GameFixture::ContainerToScreen(Vec3 local) const {

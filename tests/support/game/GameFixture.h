@@ -34,6 +34,8 @@ struct GameOptions {
     std::string optionsJson{};
     /// Statistics file (stats.json beside it) written before the game starts (empty: none).
     std::string statsJson{};
+    /// Kept game (game.json beside it) written before the game starts (empty: none).
+    std::string keptGameJson{};
     /// Keeps the mixed output of the silent device from the first frame on (audio().TakeCapture()).
     bool captureAudio = false;
 };
@@ -48,6 +50,8 @@ public:
     engine::AudioSystem& audio();
     const std::filesystem::path& saveDir() const { return saveDir_; }
     std::filesystem::path savePath() const { return saveDir_ / "save.json"; }
+    /// The kept game's file as it stands (empty when there is none).
+    std::string KeptGameText() const;
 
     /// Framebuffer pixel (top-left origin) of a point in the container's local space.
     engine::Vec2 ContainerToScreen(engine::Vec3 local) const;
