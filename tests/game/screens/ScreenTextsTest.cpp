@@ -1,7 +1,7 @@
 // Every text a player reads comes from the translations table, and reads well in every
 // language: each screen of the catalogue, opened in each language the table has, shows no
-// character its font lacks and no text outside its box. Changing the language relabels
-// every open screen at once.
+// words but the table's, no character its font lacks and no text outside its box. Changing
+// the language relabels every open screen at once.
 //
 // FACEFALL_SCREEN_SHOTS=DIR makes the every-screen test write what it looked at, one PNG
 // per screen and language, for a person to look at too.
@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Utf8.h"
+#include "engine/data/CsvTable.h"
 #include "engine/data/Localization.h"
 #include "engine/render/RenderModule.h"
 #include "game/GameState.h"
@@ -26,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 
 using namespace engine;
 using namespace facefall::test;
@@ -84,6 +87,20 @@ std::vector<Opening> EveryScreen() {
     return out;
 }
 
+/// Every text of the translations table, in every language.
+const std::set<std::string>& TableTexts() {
+    static const std::set<std::string> texts = [] {
+        std::ifstream in(FACEFALL_BINARY_DIR "/assets/Localization/Translations.csv");
+        const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::set<std::string> out;
+        if (const auto records = CsvTable::ParseRecords(csv))
+            for (const auto& record : *records)
+                for (size_t c = 1; c < record.size(); ++c) out.insert(record[c]);
+        return out;
+    }();
+    return texts;
+}
+
 /// Whatever a label of a screen shows, checked in the language of the moment.
 void CheckLabel(TextLabel& label, const std::string& where) {
     SCOPED_TRACE(where);
@@ -92,6 +109,9 @@ void CheckLabel(TextLabel& label, const std::string& where) {
     const std::string text = label.GetText();
     EXPECT_TRUE(label.Terms().empty() || !text.empty()) << "a label of terms shows nothing";
     if (text.empty()) return;
+    // Words the code wrote itself, not through the table (numbers and signs may be its own).
+    EXPECT_TRUE(!label.Terms().empty() || !HasWords(text) || TableTexts().count(text))
+        << "\"" << text << "\" is not a text of the translations table: show it by its term";
     EXPECT_EQ(Hex(label.MissingGlyphs()), "") << "drawn as boxes, in \"" << text << "\"";
     const Rect box = label.transform().rect();
     // Rasterising rounds each edge to a pixel.
