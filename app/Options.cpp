@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/data/Localization.h"
+#include "game/DailyDeal.h"
 
 #include <charconv>
 #include <random>
@@ -79,6 +80,7 @@ std::string UsageText() {
            "  --no-preview         hide the next piece in the top bar (kept in options.json)\n"
            "  --preview            show it again (the default)\n"
            "  --language CODE      the language of this run's texts (en, zh-CN, ja, ...), not kept\n"
+           "  --daily DATE         play that day's deal (YYYY-MM-DD, as the UTC date gives it)\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -161,6 +163,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) break;
         } else if (a == "--frame-times") {
             if (!value(o.frameTimesFile)) break;
+        } else if (a == "--daily") {
+            if (!value(v)) break;
+            const auto date = DailyDeal::ParseDate(v);
+            if (!date) {
+                r.error = "--daily needs a date YYYY-MM-DD of the calendar (" + std::to_string(DailyDeal::FIRST_YEAR) +
+                          " to " + std::to_string(DailyDeal::LAST_YEAR) + "), not \"" + v + "\"";
+                break;
+            }
+            o.daily = *date;
         } else if (a == "--language") {
             if (!value(v)) break;
             if (!IsLanguageCode(v)) {

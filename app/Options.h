@@ -38,6 +38,9 @@ struct AppOptions {
     /// --language CODE: the language of this run's texts ("ja", "pt-BR"), not kept; empty
     /// follows the player's choice, else the system's languages.
     std::string language;
+    /// --daily DATE: the run's first game is that day's deal ("2027-01-04"), and that day is
+    /// the run's today; empty: a normal game, and today is the UTC date.
+    std::string daily;
     bool help = false;
     bool version = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Localization.h"
 #include "engine/platform/PreferredLanguages.h"
+#include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/playfield/GameKeeper.h"
 
@@ -19,6 +20,11 @@ bool BuildStartScene(Engine& engine, const AppOptions& options) {
     if (options.nextPreview && !kept.SetNextPreview(*options.nextPreview)) {
         Log::Error("the preview option could not be kept in the options file");
         return false;
+    }
+    if (!options.daily.empty()) {
+        auto& daily = engine.GetModule<DailyDeal>();
+        daily.FixToday(options.daily);
+        daily.SetLaunchDate(options.daily);
     }
     Localization::SetSystemLanguages(PreferredLanguages());
     kept.SetRunLanguage(options.language);

@@ -13,6 +13,7 @@
 #include "engine/ui/UiModule.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/PlayerStats.h"
 #include "game/SoundController.h"
@@ -88,7 +89,8 @@ Json Stats() {
              {{"gamesPlayed", a.gamesPlayed},
               {"bestScore", GameViewController::Instance().GetBestScore()},
               {"highestLevel", a.highestLevel},
-              {"totalMerges", a.totalMerges}}}};
+              {"totalMerges", a.totalMerges}}},
+            {"dailyBests", stats.DailyBests()}};
 }
 
 /// Root canvases bottom first.
@@ -222,6 +224,10 @@ Json Build() {
     j["bestScore"] = game.GetBestScore();
     j["gameOver"] = game.isGameOver;
     j["resumed"] = game.resumed;
+    j["mode"] = game.IsDaily() ? "daily" : "normal";
+    j["dailyDate"] = game.IsDaily() ? Json(game.dailyDate) : Json(nullptr);
+    const std::string shared = e ? e->GetModule<DailyDeal>().LastShared() : "";
+    j["share"] = shared.empty() ? Json(nullptr) : Json(shared);
     j["onBoom"] = game.onBoom;
     j["onHeart"] = game.onHeart;
     j["boomCount"] = data.BackpackData ? data.BackpackData->BoomBtnCount : 0;

@@ -3,7 +3,9 @@
 // Positions are framebuffer pixels with the origin at the top-left, as in a screenshot.
 //
 //   {"frame", "time", "score", "bestScore", "gameOver", "resumed" (the game came back from a
-//    kept game at launch), "onBoom", "onHeart", "boomCount", "heartCount", "music", "sound",
+//    kept game at launch), "mode" ("normal" or "daily"), "dailyDate" (the daily game's day,
+//    or null), "share" (the text the Share button last handed out, or null), "onBoom",
+//    "onHeart", "boomCount", "heartCount", "music", "sound",
 //    "language" (the table column the texts are read from),
 //    "pieces": [{"level", "x", "y", "landed", "heart", "dropped", "current"}],
 //    "container": {"left", "right", "bottom" (inner faces of the walls and floor colliders),
@@ -16,7 +18,8 @@
 //              under its root ("ScoreText"), the others' under the screen's name
 //              ("PauseView/PauseView/Panel/Header/Title"); a repeated path gets "#2", ...,
 //    "stats": {"game": {"highestLevel", "bestCombo", "merges", "drops", "seconds"},
-//              "allGames": {"gamesPlayed", "bestScore", "highestLevel", "totalMerges"}},
+//              "allGames": {"gamesPlayed", "bestScore", "highestLevel", "totalMerges"},
+//              "dailyBests": {day: best score}},
 //    "sounds": [cues played since the previous state],
 //    "counts": {"objects", "bodies", "tweens"},
 //    "hash": "16 hex digits over every piece's level, position and rotation"}

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/DailyDeal.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 
@@ -130,4 +131,26 @@ SaveFile::Store PlayerStats::Values(const StatsRecord& r) {
             {GAME_MERGES, r.game.merges},
             {GAME_DROPS, r.game.drops},
             {GAME_SECONDS, r.game.seconds}};
+}
+
+std::map<std::string, int> PlayerStats::DailyBests() const {
+    std::map<std::string, int> bests;
+    const std::string prefix = DAILY_PREFIX;
+    for (const auto& [key, value] : file_.Values()) {
+        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto date = DailyDeal::ParseDate(std::string_view(key).substr(prefix.size()));
+        const auto* score = std::get_if<int32_t>(&value);
+        if (date && score && *score >= 0) bests[*date] = *score;
+    }
+    return bests;
+}
+
+bool PlayerStats::RecordDaily(const std::string& date, int score) {
+    const long long day = DailyDeal::DayNumber(date);
+    for (const auto& [kept, best] : DailyBests())
+        if (day - DailyDeal::DayNumber(kept) >= DailyDeal::KEPT_DAYS) file_.DeleteKey(DAILY_PREFIX + kept);
+    const std::string key = DAILY_PREFIX + date;
+    if (!file_.HasKey(key) || file_.Load<int>(key, 0) < score) file_.Save(key, score);
+    dirty_ = true;
+    return Write();
 }

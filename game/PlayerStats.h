@@ -12,6 +12,9 @@
 
 #include "engine/data/SaveFile.h"
 
+#include <map>
+#include <string>
+
 namespace engine {
 class Engine;
 }
@@ -58,6 +61,9 @@ public:
     static constexpr const char* GAME_DROPS = "gameDrops";
     static constexpr const char* GAME_SECONDS = "gameSeconds";
 
+    /// Key prefix of a day's best daily score: "daily.2027-01-04".
+    static constexpr const char* DAILY_PREFIX = "daily.";
+
     explicit PlayerStats(engine::Engine& engine);
     /// The running engine's statistics.
     static PlayerStats& Running();
@@ -84,6 +90,13 @@ public:
     /// run in which nothing was dropped writes nothing); false (and one error line, as for
     /// the save) when it could not be written.
     bool Write();
+    /// The best score of each day's deal the file keeps, by day ("2027-01-04"); keys that are
+    /// no date, or values that are no score, are left out.
+    std::map<std::string, int> DailyBests() const;
+    /// A daily game of `date` ended with `score`: it becomes the day's best when it beats
+    /// it, days DailyDeal::KEPT_DAYS or more before `date` go, and the file is written.
+    /// False (and one error line, as for the save) when it could not be written.
+    bool RecordDaily(const std::string& date, int score);
     /// This game has had a drop or a merge.
     bool Played() const;
 

@@ -15,6 +15,7 @@
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
+#include "game/DailyDeal.h"
 #include "game/HapticsController.h"
 #include "game/PlayerStats.h"
 #include "game/SoundController.h"
@@ -41,7 +42,10 @@ using KWGameUtil::ViewController;
 using playfield::ComponentAt;
 using playfield::Host;
 
-void GameViewController::InitController() { static_cast<PlayState&>(*this) = {}; }
+void GameViewController::InitController() {
+    static_cast<PlayState&>(*this) = {};
+    dailyDate = DailyDeal::Running().LaunchDate();
+}
 
 void GameViewController::SetEmojiParent(Transform* container) {
     mEmojiParent = container;
@@ -62,6 +66,7 @@ void GameViewController::BuildGame() {
     dealer.Seed((uint64_t(s[0]) << 32 | s[1]) ^ (uint64_t(s[2]) << 32 | s[3]) ^ gamesDealt_++ * 0x9E3779B97F4A7C15ull);
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
+    if (IsDaily()) dealer.Seed(DailyDeal::Seed(dailyDate));
     MergeScore.clear();
     ToolParticlePlay(BtnType::Boom, false);
     ToolParticlePlay(BtnType::Heart, false);
@@ -335,6 +340,10 @@ void GameViewController::RefreshViewBestScoreText() {
 }
 
 void GameViewController::CheckNeedRefreshBestScore() {
+    if (IsDaily()) { // a daily game keeps its own best per day, never the save's
+        if (isGameOver) PlayerStats::Running().RecordDaily(dailyDate, curScore);
+        return;
+    }
     auto& data = UserDataController::Instance();
     if (!isGameOver || !data.GameRecordData || curScore <= data.GameRecordData->UserBestScore) return;
     data.GameRecordData->UserBestScore = curScore;
@@ -418,7 +427,7 @@ void GameViewController::RemoveAllEmojisDurty() {
     std::erase_if(AllEmojis, [](const WatermelonEmojiInfo& r) { return !r.trans; });
 }
 
-void GameViewController::RestartGame() {
+void GameViewController::RestartGame(const std::string& daily) {
     for (auto& info : AllEmojis)
         if (info.trans) Destroy(&info.trans->gameObject());
     // A restart disarms an armed tool: the mask goes and the button particles stop.
@@ -427,6 +436,7 @@ void GameViewController::RestartGame() {
     ToolParticlePlay(BtnType::Heart, false);
     static_cast<PlayState&>(*this) = {};
     if (Engine* engine = Engine::Current()) engine->GetModule<GameKeeper>().Forget();
+    dailyDate = daily;
     BuildGame();
     RefreshViewScoreText();
 }

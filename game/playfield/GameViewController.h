@@ -81,6 +81,10 @@ struct PlayState {
     int bestAtGameStart = 0;
     /// The game came back from a kept game at launch (GameKeeper), rather than being dealt.
     bool resumed = false;
+    /// The day of a daily game ("2027-01-04"), whose `dealer` is seeded from the day alone
+    /// (game/DailyDeal.h); empty for a normal game, whose dealer is seeded from the engine's
+    /// random source.
+    std::string dailyDate;
 };
 
 class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {
@@ -145,8 +149,11 @@ public:
     void SetGameOver(bool gameOver);
     void PlayWarning();
     void ContinueGame();
-    /// A new game: every piece removed, the play state reset, an armed tool disarmed.
-    void RestartGame();
+    /// A new game: every piece removed, the play state reset, an armed tool disarmed. With a
+    /// day ("2027-01-04") it is that day's daily game, else a normal one.
+    void RestartGame(const std::string& dailyDate = {});
+    /// A daily game is being played.
+    bool IsDaily() const { return !dailyDate.empty(); }
     void RemoveAllEmojisDurty();
 
     // The kept game (GameKeeper keeps it on disk).

@@ -11,7 +11,7 @@ FACEFALL_COMPONENT(NewBestMark) {}
 
 void NewBestMark::Start() {
     const GameViewController& game = GameViewController::Instance();
-    if (game.curScore <= game.bestAtGameStart) {
+    if (game.IsDaily() || game.curScore <= game.bestAtGameStart) { // a daily game has its own
         gameObject().SetActive(false);
         return;
     }

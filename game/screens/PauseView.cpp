@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/PlayerStats.h"
 #include "game/UserDataController.h"
@@ -38,6 +39,7 @@ FACEFALL_COMPONENT(PauseView) {
         .Field("mHowTo", &PauseView::mHowTo)
         .Field("mLanguages", &PauseView::mLanguages)
         .Method("Resume", &PauseView::Resume)
+        .Method("PlayDaily", &PauseView::PlayDaily)
         .Method("ShowFaces", &PauseView::ShowFaces)
         .Method("ShowStats", &PauseView::ShowStats)
         .Method("ShowHowTo", &PauseView::ShowHowTo)
@@ -138,6 +140,12 @@ void PauseView::Resume() {
     if (closing_) return;
     closing_ = true;
     ViewController::CloseView(ViewName::PAUSE_VIEW, nullptr);
+}
+
+void PauseView::PlayDaily() {
+    if (closing_) return;
+    Resume();
+    GameViewController::Instance().RestartGame(DailyDeal::Running().Today());
 }
 
 void PauseView::ShowMenu() { ShowPage(mMenu.Get(), TITLE_TERM); }

@@ -2,8 +2,8 @@
 // The pause screen, beside the catalogue's screens: while it is open no game time passes
 // (the engine holds it), and closing it goes on exactly where the game was. Its menu is a
 // list of entry buttons under "Panel/Menu", laid out top to bottom in the template's order
-// (an entry is a button child with its onClick bound to a method here): Resume, the faces
-// chart, the statistics, how to play, the vibration switch and the language choice. Each
+// (an entry is a button child with its onClick bound to a method here): Resume, today's
+// deal, the faces chart, the statistics, how to play, the vibration switch and the language choice. Each
 // of the pages (Faces, Stats, HowTo, Languages) replaces the menu in the panel; the back
 // button and the back key return to the menu, the close button, the pause key and the back
 // key on the menu resume. Opening it writes the statistics.
@@ -56,6 +56,8 @@ public:
 
     // The menu's entries (bound in the template).
     void Resume();
+    /// Closes the screen and starts today's deal in place of the game (game/DailyDeal.h).
+    void PlayDaily();
     void ShowFaces();
     void ShowStats();
     void ShowHowTo();

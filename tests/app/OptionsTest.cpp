@@ -83,11 +83,21 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--headless", "--autoplay", "0"}, // without end, so it needs --frames
         {"--headless", "--autoplay", "1", "--script", "s.txt"},
         {"--headless", "--frame-times", "t.json"}, // headless frames draw nothing
+        {"--daily"},
+        {"--daily", "2027-02-30"},
+        {"--daily", "today"},
+        {"--daily", "2027-1-4"},
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);
         EXPECT_FALSE(r.error.empty()) << args[0] << (args.size() > 1 ? " " + args[1] : "");
     }
+}
+
+TEST(Options, DailyTakesADayOfTheCalendar) {
+    EXPECT_EQ(ParseOptions({"--daily", "2028-02-29"}).options.daily, "2028-02-29");
+    EXPECT_EQ(ParseOptions({}).options.daily, "") << "a normal game";
+    EXPECT_NE(ParseOptions({"--daily", "2027-02-29"}).error.find("YYYY-MM-DD"), std::string::npos);
 }
 
 TEST(Options, LanguageTakesACodeOfTheTable) {

@@ -21,6 +21,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/Share.h"
 #include "engine/render/SpriteAtlasManager.h"
 #include "engine/tween/Timer.h"
 #include "engine/tween/Tweens.h"
@@ -305,6 +306,13 @@ TEST(HeaderExamples, Vibrations) {
     Haptics::Current()->Vibrate({.milliseconds = 30, .strength = 0.5f});
     // end example
     EXPECT_EQ(engine.GetModule<Haptics>().TakeNoted(), (std::vector<Vibration>{{30, 0.5f}}));
+}
+
+TEST(HeaderExamples, SharingAText) {
+    // example: engine/platform/Share.h
+    engine::ShareText("Facefall daily 2027-01-04: 1234 points");
+    // end example
+    EXPECT_FALSE(engine::ShareText("x")) << "no display in a test";
 }
 
 TEST(HeaderExamples, TextsOfTermsAndNumbers) {

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/ui/ViewController.h"
 #include "game/AutoPlayer.h"
+#include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/playfield/GameKeeper.h"
 #include "game/playfield/GameViewController.h"
@@ -61,6 +62,15 @@ TEST(HeaderExamples, GameAssetsAndScreens) {
     const std::vector<std::string> open = f.OpenScreens();
     EXPECT_NE(std::find(open.begin(), open.end(), "GameView"), open.end());
     EXPECT_EQ(std::find(open.begin(), open.end(), "SettingView"), open.end());
+}
+
+TEST(HeaderExamples, DailyDeal) {
+    GameFixture f({.daily = "2027-01-04"});
+    // example: game/DailyDeal.h
+    DailyDeal::Seed("2027-01-04"); // the same number everywhere
+    DailyDeal::Running().Today();  // "2027-01-04": UTC now, or the run's fixed day
+    // end example
+    EXPECT_EQ(DailyDeal::Running().Today(), "2027-01-04");
 }
 
 TEST(HeaderExamples, PlayerOptions) {

@@ -9,6 +9,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/TextLabel.h"
+#include "game/DailyDeal.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
@@ -46,6 +47,11 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     SaveFile::SetDefaultDirectory(saveDir_.string());
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
     if (options.captureAudio) audio().StartCapture();
+    if (!options.daily.empty()) {
+        auto& daily = harness_.engine().GetModule<DailyDeal>();
+        daily.FixToday(options.daily);
+        daily.SetLaunchDate(options.daily);
+    }
     SceneLoader::LoadSceneNow("Scenes/Main");
     harness_.Step(2);
 }

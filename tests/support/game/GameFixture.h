@@ -36,6 +36,9 @@ struct GameOptions {
     std::string statsJson{};
     /// Kept game (game.json beside it) written before the game starts (empty: none).
     std::string keptGameJson{};
+    /// The day whose deal the first game is, and the run's today ("2027-01-04", as --daily
+    /// gives it); empty: a normal game, today the UTC date.
+    std::string daily{};
     /// Keeps the mixed output of the silent device from the first frame on (audio().TakeCapture()).
     bool captureAudio = false;
 };
