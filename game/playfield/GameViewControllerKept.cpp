@@ -41,6 +41,8 @@ std::optional<KeptGame> GameViewController::KeepGame() const {
     kept.spawned = buildEmojiCount;
     kept.next = nextEmojiIndex;
     kept.deal = dealer.state();
+    kept.mode = IsDaily() ? KeptGame::DAILY_MODE : KeptGame::NORMAL_MODE;
+    kept.dailyDate = dailyDate;
     kept.gameOver = isGameOver;
     const Vec2 scale = ContainerScale(*mEmojiParent);
     const Transform* current = AllEmojis.empty() ? nullptr : AllEmojis.back().trans.Get();
@@ -99,6 +101,7 @@ void GameViewController::ResumeGame(const KeptGame& kept) {
     static_cast<PlayState&>(*this) = {};
     if (!mEmojiParent) return;
     dealer.SetState(kept.deal);
+    dailyDate = kept.dailyDate; // a daily game comes back as the same day's
     buildEmojiCount = kept.spawned;
     nextEmojiIndex = kept.next;
     curScore = kept.score;

@@ -1,6 +1,7 @@
 #include "game/playfield/KeptGame.h"
 
 #include "engine/core/FloatChars.h"
+#include "game/DailyDeal.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/PlayRules.h"
 
@@ -129,7 +130,14 @@ std::optional<KeptGame> KeptGame::Parse(std::string_view text, std::string* erro
     if (format->get<long long>() != FORMAT)
         return fail("it is of format " + Dump(*format) + ", not " + std::to_string(FORMAT));
     game.mode = f.String("mode");
-    if (f.Ok() && game.mode != NORMAL_MODE) return fail("its kind of game \"" + game.mode + "\" is not known");
+    if (f.Ok() && game.mode != NORMAL_MODE && game.mode != DAILY_MODE)
+        return fail("its kind of game \"" + game.mode + "\" is not known");
+    if (f.Ok() && game.mode == DAILY_MODE) {
+        const std::string day = f.String("dailyDate");
+        if (!f.Ok()) return fail(why);
+        if (!DailyDeal::ParseDate(day)) return fail("its daily game's day \"" + day + "\" is no date YYYY-MM-DD");
+        game.dailyDate = day;
+    }
     game.score = f.Int("score", 0, MAX_INT);
     game.bestAtStart = f.Int("bestAtStart", 0, MAX_INT);
     game.label = f.Int("label", 0, MAX_INT);
@@ -184,6 +192,7 @@ std::string KeptGame::Serialize(const KeptGame& game) {
     const auto truth = [](bool b) { return std::string(b ? "true" : "false"); };
     field("format", number(FORMAT));
     field("mode", Dump(Json(game.mode)));
+    if (game.mode == DAILY_MODE) field("dailyDate", Dump(Json(game.dailyDate)));
     field("score", number(game.score));
     field("bestAtStart", number(game.bestAtStart));
     field("label", number(game.label));

@@ -23,6 +23,8 @@ struct KeptGame {
     static constexpr int FORMAT = 1;
     /// The kind of game: a plain game dealt from its seed.
     static constexpr const char* NORMAL_MODE = "normal";
+    /// A day's daily game (`dailyDate`), dealt from the day (game/DailyDeal.h).
+    static constexpr const char* DAILY_MODE = "daily";
     /// Far more than a jar holds.
     static constexpr size_t MAX_PIECES = 1000;
     /// Container units (design pixels) per second; a piece fast enough to cross the jar in a
@@ -64,6 +66,8 @@ struct KeptGame {
     };
 
     std::string mode = NORMAL_MODE;
+    /// The day of a daily game ("2027-01-04"); empty for a normal one.
+    std::string dailyDate;
     int score = 0;
     /// The saved best score when the game began (a new best is marked against it).
     int bestAtStart = 0;

@@ -180,3 +180,27 @@ TEST(KeptGame, WhilePiecesFallTheGameIsWrittenAtMostOnceASecond) {
     EXPECT_LE(double(versions.size()), seconds + 1) << "no more than once a second";
     for (const std::string& v : versions) EXPECT_TRUE(KeptGame::Parse(v)) << v;
 }
+
+TEST(KeptGame, AKeptDailyGameComesBackAsThatDaysGameOnAnotherDay) {
+    GameFixture day({.daily = "2027-01-04"});
+    Play(day, {300, 700, 540});
+    ASSERT_TRUE(Settle(day));
+    const std::string kept = day.KeptGameText();
+    ASSERT_NE(kept.find("\"dailyDate\": \"2027-01-04\""), std::string::npos) << kept;
+    const auto dealtOn = Play(day, LATER);
+
+    GameFixture back({.keptGameJson = kept, .daily = "2027-01-09"});
+    EXPECT_EQ(GameState::Build()["mode"], "daily");
+    EXPECT_EQ(GameState::Build()["dailyDate"], "2027-01-04") << "the day it began, not today";
+    EXPECT_EQ(Play(back, LATER), dealtOn);
+
+    for (const char* bad : {R"("mode": "daily",)", R"("mode": "weekly",)"}) {
+        std::string damaged = kept;
+        damaged.replace(damaged.find(R"("mode": "daily",)"), std::string(R"("mode": "daily",)").size(), bad);
+        if (std::string(bad).find("daily") != std::string::npos)
+            damaged.replace(damaged.find("2027-01-04"), 10, "2027-02-30");
+        std::string why;
+        EXPECT_FALSE(KeptGame::Parse(damaged, &why)) << bad;
+        EXPECT_FALSE(why.empty());
+    }
+}
