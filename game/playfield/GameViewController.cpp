@@ -27,7 +27,7 @@
 #include "game/playfield/MergeFeedback.h"
 #include "game/playfield/MergeLiquid.h"
 #include "game/playfield/PlayfieldAccess.h"
-#include "game/screens/MergeNewEmojiView.h"
+#include "game/screens/ViewArguments.h"
 #include "game/screens/ViewName.h"
 
 #include <algorithm>
@@ -45,6 +45,7 @@ using playfield::Host;
 void GameViewController::InitController() {
     static_cast<PlayState&>(*this) = {};
     dailyDate = DailyDeal::Running().LaunchDate();
+    tools_.NewGame();
 }
 
 void GameViewController::SetEmojiParent(Transform* container) {
@@ -58,6 +59,25 @@ Transform* GameViewController::ViewRoot() const { return mEmojiParent ? mEmojiPa
 
 WatermelonEmojiInfo* GameViewController::CurrentEmoji() { return AllEmojis.empty() ? nullptr : &AllEmojis.back(); }
 
+void GameViewController::ShowMask() {
+    Image* mask = ComponentAt<Image>(ViewRoot(), "Mask");
+    if (!mask) return;
+    Tweens::Kill(mask); // a fade-out under way must not hide it again
+    mask->gameObject().SetActive(true);
+    mask->color.a = 0;
+    UiTweens::Fade(*mask, PlayRules::MASK_ALPHA, PlayRules::MASK_SECONDS);
+}
+
+void GameViewController::HideMask() {
+    Image* mask = ComponentAt<Image>(ViewRoot(), "Mask");
+    if (!mask || !mask->gameObject().activeSelf()) return;
+    Tweens::Kill(mask);
+    Ref<Image> ref(mask);
+    UiTweens::Fade(*mask, 0, PlayRules::MASK_SECONDS).OnComplete([ref] {
+        if (ref) ref->gameObject().SetActive(false);
+    });
+}
+
 void GameViewController::BuildGame() {
     PlayerStats::Running().StartGame();
     // Seeded from the engine's source without drawing from it, so the effects' draws stay as
@@ -68,8 +88,7 @@ void GameViewController::BuildGame() {
     bestAtGameStart = GetBestScore();
     if (IsDaily()) dealer.Seed(DailyDeal::Seed(dailyDate));
     MergeScore.clear();
-    ToolParticlePlay(BtnType::Boom, false);
-    ToolParticlePlay(BtnType::Heart, false);
+    for (BtnType kind : tools_.Kinds()) ToolParticlePlay(kind, false);
     curScore = 0;
     BuildEmoji(1);
     nextEmojiIndex = GetEmojiIndex();
@@ -150,7 +169,7 @@ float GameViewController::InsideJarX(const Transform& piece, float worldX) const
 
 void GameViewController::OnMouseDown() {
     boomTapTaken = false; // a new press: the throwing tap is over
-    if (isGameOver || onBoom) return;
+    if (isGameOver || tools_.HoldsPointer()) return;
     isTouching = true;
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped || !cur->trans) return;
@@ -159,7 +178,7 @@ void GameViewController::OnMouseDown() {
 }
 
 void GameViewController::OnMouseDrag() {
-    if (!isTouching || isGameOver || onBoom) return;
+    if (!isTouching || isGameOver || tools_.HoldsPointer()) return;
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped) return;
     Log::Info(std::string("curObj.isDropped: ") + (cur->isDropped ? "True" : "False"));
@@ -170,7 +189,7 @@ void GameViewController::OnMouseDrag() {
 }
 
 void GameViewController::OnKeyMove(float containerUnits) {
-    if (isGameOver || onBoom || !mEmojiParent) return;
+    if (isGameOver || tools_.HoldsPointer() || !mEmojiParent) return;
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped || !cur->trans) return;
     Transform& t = *cur->trans;
@@ -185,22 +204,13 @@ void GameViewController::OnReleaseMouse() {
         isTouching = false;
         return;
     }
-    if (isGameOver || onBoom) return;
+    if (isGameOver || tools_.HoldsPointer()) return;
     isTouching = false;
     WatermelonEmojiInfo* cur = CurrentEmoji();
     if (!cur || cur->isDropped) return;
     Emoji* emoji = cur->trans ? cur->trans->gameObject().GetComponent<Emoji>() : nullptr;
-    if (onHeart) { // the heart is spent on its release
-        if (emoji) {
-            emoji->ActiveHeartParticle(true);
-            emoji->ActiveHeartStreamParticle(false);
-        }
-        ReduceToolCount(BtnType::Heart);
-        RefreshViewToolCount(BtnType::Heart);
-        ToolParticlePlay(BtnType::Heart, false);
-        onHeart = false;
-    }
-    if (cur->trans) { // a piece never drops outside the jar, wherever it was held
+    tools_.OnRelease(emoji); // the heart is spent on its release
+    if (cur->trans) {        // a piece never drops outside the jar, wherever it was held
         Transform& t = *cur->trans;
         const Vec3 p = t.position();
         t.SetPosition({InsideJarX(t, p.x), p.y, p.z});
@@ -289,7 +299,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
         }
     }
     if (emojiIndex >= PlayRules::NEW_EMOJI_VIEW_LEVEL) {
-        MergeNewEmojiView::emojiIndex = emojiIndex;
+        ViewArguments::newEmojiLevel = emojiIndex; // MergeNewEmojiView::emojiIndex
         ViewController::ShowNormalView(ViewName::MERGE_NEW_EMOJI_VIEW);
     }
     return emoji;
@@ -432,11 +442,11 @@ void GameViewController::RestartGame(const std::string& daily) {
         if (info.trans) Destroy(&info.trans->gameObject());
     // A restart disarms an armed tool: the mask goes and the button particles stop.
     HideMask();
-    ToolParticlePlay(BtnType::Boom, false);
-    ToolParticlePlay(BtnType::Heart, false);
+    for (BtnType kind : tools_.Kinds()) ToolParticlePlay(kind, false);
     static_cast<PlayState&>(*this) = {};
     if (Engine* engine = Engine::Current()) engine->GetModule<GameKeeper>().Forget();
     dailyDate = daily;
+    tools_.NewGame();
     BuildGame();
     RefreshViewScoreText();
 }

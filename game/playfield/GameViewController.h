@@ -1,7 +1,8 @@
 #pragma once
 // The play controller: the pieces in the container and all play state. Spawning and
-// dropping, merging and scoring, the danger line and game over, continue and restart; the
-// bomb and heart tools add their operations on the same state.
+// dropping, merging and scoring, the danger line and game over, continue and restart. The
+// tools (game/tools/) act on the same state; the controller knows them only as the rows of
+// its tool table.
 //
 // Pointer positions come from the engine's input in screen pixels; conversions go through
 // the main camera. Every delayed and repeated action runs as a routine on GameManager.
@@ -15,6 +16,7 @@
 #include "game/playfield/KeptGame.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/BtnType.h"
+#include "game/tools/ToolTable.h"
 
 #include <optional>
 #include <string>
@@ -65,9 +67,6 @@ struct PlayState {
     bool onBoom = false;
     /// The heart is armed.
     bool onHeart = false;
-    /// Running particle effects lapping the bomb and heart buttons.
-    std::vector<engine::Ref<engine::Transform>> boomBtnParticleTrans;
-    std::vector<engine::Ref<engine::Transform>> heartBtnParticleTrans;
     /// Set by the press that throws a bomb, so that press's release reaches no piece.
     bool boomTapTaken = false;
     /// The number on the score label, and the total it counts toward. Every count-up step
@@ -92,9 +91,6 @@ public:
     static constexpr const char* EMOJI_TEMPLATE = "Prefabs/View/GameView/Emoji";
     static constexpr const char* MERGE_LIQUID_TEMPLATE = "Prefabs/View/GameView/MergeLiquid";
     static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
-    static constexpr const char* THROW_BOOM_TEMPLATE = "Prefabs/Animation/ThrowBoom";
-    static constexpr const char* BUTTON_PARTICLE_TEMPLATE = "Prefabs/Animation/ButtonParticleSystem";
-
     // The container, kept over restarts; set by SetEmojiParent.
     engine::Ref<engine::Transform> mEmojiParent;
     /// Spawn point, in the container's local space.
@@ -168,36 +164,37 @@ public:
     /// the spawn that was due); the result screen when it was over. No tool is armed.
     void ResumeGame(const KeptGame& kept);
 
-    // Tools. The bomb and the heart act on the same state; each spends a saved stock.
+    // Tools: the rows of the tool table, each with its stock, its button and its rules
+    // (game/tools/). The named operations below are the tools' entry points; they forward to
+    // the table.
+    ToolTable& Tools() { return tools_; }
     /// Bomb button: with an empty stock opens the tool reward screen for bombs; otherwise,
     /// with more than the waiting piece in play and the heart not armed, arms or disarms.
-    void OnBoomButton();
+    void OnBoomButton() { tools_.Press(BtnType::Boom); }
     /// Heart button: with an empty stock opens the tool reward screen for hearts; otherwise,
     /// with the bomb not armed, disarms (the piece gets its face back) or turns the waiting
     /// piece into a heart. A piece already dropped is left alone.
-    void OnHeartButton();
-    /// Disarms an armed bomb or heart as its button would, the stock unspent (the back key);
-    /// false when neither is armed.
-    bool CancelArmedTool();
-    /// In bomb mode, a press on a piece other than the current one throws a bomb at it and
-    /// spends one; called every frame by the game screen. Refused with an empty stock.
-    void SelectEmojiToBoom();
+    void OnHeartButton() { tools_.Press(BtnType::Heart); }
+    /// Every tool's frame step; called every frame by the game screen. In bomb mode, a press
+    /// on a piece other than the current one throws a bomb at it and spends one (refused with
+    /// an empty stock).
+    void SelectEmojiToBoom() { tools_.Update(); }
     /// Fades the play-field mask in (to PlayRules::MASK_ALPHA) or out (then deactivates it).
     void ShowMask();
     void HideMask();
 
     /// Opens the tool reward screen offering `kind`.
-    static void OpenToolReward(BtnType kind);
+    static void OpenToolReward(BtnType kind) { Instance().tools_.OpenReward(kind); }
     /// A stock of 0 (or, from a damaged save, below) counts as empty.
-    bool IsToolEmpty(BtnType kind) const;
+    bool IsToolEmpty(BtnType kind) const { return tools_.IsEmpty(kind); }
     /// One less in stock and saved; nothing when the stock is already empty.
-    void ReduceToolCount(BtnType kind);
+    void ReduceToolCount(BtnType kind) { tools_.Reduce(kind); }
     /// `count` more in stock (none for 0), saved, and both count labels refreshed.
-    void GrantTool(BtnType kind, int count);
+    void GrantTool(BtnType kind, int count) { tools_.Grant(kind, count); }
     /// The stock on the tool button's count label.
-    void RefreshViewToolCount(BtnType kind);
+    void RefreshViewToolCount(BtnType kind) { tools_.RefreshCount(kind); }
     /// true: a particle starts lapping the tool's button; false: those running fade out and go.
-    void ToolParticlePlay(BtnType kind, bool play);
+    void ToolParticlePlay(BtnType kind, bool play) { tools_.ParticlePlay(kind, play); }
 
     bool IsBoomBtnEmpty() const { return IsToolEmpty(BtnType::Boom); }
     bool IsHeartBtnEmpty() const { return IsToolEmpty(BtnType::Heart); }
@@ -207,8 +204,8 @@ public:
     void RefreshViewHeartBtnCount() { RefreshViewToolCount(BtnType::Heart); }
     void BoomParticlePlay(bool play) { ToolParticlePlay(BtnType::Boom, play); }
     void HeartParticlePlay(bool play) { ToolParticlePlay(BtnType::Heart, play); }
-    /// Both count labels (hearts, then bombs), after a reward.
-    void RefreshViewBtnToolsCount();
+    /// Every count label, after a reward.
+    void RefreshViewBtnToolsCount() { tools_.RefreshCounts(); }
 
     /// The current piece's record (the last one), or nullptr when there is none.
     WatermelonEmojiInfo* CurrentEmoji();
@@ -222,16 +219,16 @@ public:
 
 private:
     friend class KWGameUtil::Singleton<GameViewController>;
-    GameViewController() = default;
+    GameViewController() : tools_([this] { return ViewRoot(); }) {}
     void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
     /// The spawn that follows a release: the next piece, the one after it drawn, combo back to 1.
     void SpawnNext();
     /// Counts the score label up by `points`, one point per PlayRules::SCORE_COUNT_STEP_SECONDS.
     void CountScoreLabelUp(int points);
     Emoji* MakePiece(int level);
-    /// The running particle effects on the tool's button.
-    std::vector<engine::Ref<engine::Transform>>& ToolParticles(BtnType kind);
 
     /// Games dealt by this controller (BuildGame), which seeds each dealer apart.
     uint64_t gamesDealt_ = 0;
+    /// The tools, made from the rows registered at start-up.
+    ToolTable tools_;
 };

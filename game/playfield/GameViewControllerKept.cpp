@@ -99,6 +99,7 @@ std::string GameViewController::CheckKeptGame(const KeptGame& kept) const {
 
 void GameViewController::ResumeGame(const KeptGame& kept) {
     static_cast<PlayState&>(*this) = {};
+    tools_.NewGame();
     if (!mEmojiParent) return;
     dealer.SetState(kept.deal);
     dailyDate = kept.dailyDate; // a daily game comes back as the same day's

@@ -44,7 +44,7 @@ void GameView::Update() {
     if (KWGameUtil::WindowManager::OpenViewNames() != std::vector<std::string>{ViewName::GAME_VIEW}) return;
     if (cancel) {
         // An armed tool is put down first, its stock unspent; the next press opens the settings.
-        if (!game.CancelArmedTool()) ViewController::ShowNormalView(ViewName::SETTING_VIEW);
+        if (!game.Tools().DisarmAll()) ViewController::ShowNormalView(ViewName::SETTING_VIEW);
         return;
     }
     if (game.IsGameOver()) return;

@@ -80,14 +80,13 @@ void MergeNewEmojiView::InitView() {
     Transform& root = transform();
     SetSprite(root, EMOJI_PATH, GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
     const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(level);
-    if (reward.count > 0 && reward.kind == BtnType::Heart) {
+    if (reward.count > 0) {
         SetActive(root, SCORE_PATH, false);
-        SetSprite(root, REWARD_IMAGE_PATH, HEART_BUTTON_SPRITE);
-        SetSprite(root, VIDEO_ICON_PATH, HEART_ICON_SPRITE);
-    } else if (reward.count > 0) {
-        // The video button keeps the template's icon.
-        SetActive(root, SCORE_PATH, false);
-        SetSprite(root, REWARD_IMAGE_PATH, BOOM_BUTTON_SPRITE);
+        // A kind without a row (said in the log) keeps the template's pictures.
+        if (const ToolRow* row = GameViewController::Instance().Tools().Find(reward.kind)) {
+            SetSprite(root, REWARD_IMAGE_PATH, row->picture);
+            if (row->rewardIcon) SetSprite(root, VIDEO_ICON_PATH, row->rewardIcon); // else the template's icon
+        }
     } else {
         SetActive(root, REWARD_PATH, false);
         if (auto* text = ChildComponent<TextLabel>(root, SCORE_TEXT_PATH))

@@ -3,12 +3,13 @@
 // `emojiIndex` just before showing it; the screen takes it as its own `level` when it is
 // made, so later changes reach only the screens shown after them. Shows the new face before
 // a spinning light and a tip line with the share of players who get this far; levels 9 and
-// 10 offer two hearts or two bombs through the video button, higher levels show the current
-// score instead.
+// 10 offer two hearts or two bombs through the video button (with the tool's picture and
+// icon from its row of the tool table), higher levels show the current score instead.
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
+#include "game/screens/ViewArguments.h"
 
 namespace engine {
 class Button;
@@ -19,7 +20,7 @@ class TextLabel;
 class MergeNewEmojiView : public engine::Component {
 public:
     /// The level of the next screen shown (the running engine's; 0 in a new engine).
-    static inline const engine::EngineLocal<int> emojiIndex{0};
+    static inline const engine::EngineLocal<int>& emojiIndex = ViewArguments::newEmojiLevel;
     /// The level this screen shows, read when it starts and when the reward is taken:
     /// `emojiIndex` as it was when the screen was made, or what the opener sets on the
     /// instance that showing returned, before the screen starts.
@@ -32,10 +33,6 @@ public:
     static constexpr const char* REWARD_PATH = "Content/Reward";
     static constexpr const char* REWARD_IMAGE_PATH = "Content/Reward/RewardImage";
     static constexpr const char* VIDEO_ICON_PATH = "Content/Reward/VideoButton/ButtonIcon";
-
-    static constexpr const char* HEART_BUTTON_SPRITE = "Images/Buttons/heart_btn";
-    static constexpr const char* BOOM_BUTTON_SPRITE = "Images/Buttons/boom_btn";
-    static constexpr const char* HEART_ICON_SPRITE = "Images/Icons/heart_2_icon";
 
     /// The spinning light turns to this angle (degrees) and starts again, without end.
     static constexpr float SPIN_ANGLE = -40.0f;

@@ -26,11 +26,9 @@ void VideoGetBtnToolView::Start() {
 
 void VideoGetBtnToolView::InitBtnImage() {
     if (!mBtnImage) return;
-    // Any other value keeps the template's picture.
-    if (kind == BtnType::Heart)
-        mBtnImage->sprite = Resources::Load<Sprite>(HEART_SPRITE);
-    else if (kind == BtnType::Boom)
-        mBtnImage->sprite = Resources::Load<Sprite>(BOOM_SPRITE);
+    // A kind without a row (said in the log) keeps the template's picture.
+    if (const ToolRow* row = GameViewController::Instance().Tools().Find(kind))
+        mBtnImage->sprite = Resources::Load<Sprite>(row->picture);
 }
 
 void VideoGetBtnToolView::InitButtons() {

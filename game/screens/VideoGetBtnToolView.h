@@ -1,13 +1,15 @@
 #pragma once
 // The tool reward screen: offers one more bomb or heart. The opener sets `btnType` just
 // before showing it; the screen takes it as its own `kind` when it is made and shows that
-// tool's picture. The video button grants one of that tool at once (saved, both count
-// labels refreshed) and closes; the close button only closes. A grant does not arm the tool.
+// tool's picture, from the tool's row of the tool table. The video button grants one of that
+// tool at once (saved, every count label refreshed) and closes; the close button only
+// closes. A grant does not arm the tool.
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineLocal.h"
 #include "engine/core/Ref.h"
 #include "game/screens/BtnType.h"
+#include "game/screens/ViewArguments.h"
 
 namespace engine {
 class Button;
@@ -16,11 +18,8 @@ class Image;
 
 class VideoGetBtnToolView : public engine::Component {
 public:
-    static constexpr const char* BOOM_SPRITE = "Images/Buttons/boom_btn";
-    static constexpr const char* HEART_SPRITE = "Images/Buttons/heart_btn";
-
     /// The tool the next screen shown offers (the running engine's; Boom in a new engine).
-    static inline const engine::EngineLocal<BtnType> btnType{BtnType::Boom};
+    static inline const engine::EngineLocal<BtnType>& btnType = ViewArguments::toolOffer;
     /// The tool this screen offers, read when it starts and again at the video button's
     /// click: `btnType` as it was when the screen was made, or what the opener sets on the
     /// instance that showing returned, before the screen starts.

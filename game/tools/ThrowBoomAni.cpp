@@ -11,7 +11,6 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/playfield/Emoji.h"
-#include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/WhiteSmokeMove.h"
 
@@ -59,7 +58,9 @@ void ThrowBoomAni::InitBoomMoveAni(Vec3 targetPos, std::function<void()> Complet
     const Vec3 control = (s + targetPos) * 0.5f + CONTROL_OFFSET;
     std::vector<Vec3> points = GetBeizerList(s, control, targetPos, PATH_POINTS);
 
-    Tweens::Float(0, 1, BOOM_MODE_SECONDS).OnComplete([] { GameViewController::Instance().onBoom = false; });
+    Tweens::Float(0, 1, BOOM_MODE_SECONDS).OnComplete([thrower = thrower_] {
+        if (thrower) thrower->OnBombModeOver();
+    });
 
     if (Ref<GameObject> smoke = SpawnEffect(SMOKE_TEMPLATE, s)) {
         if (auto* particles = smoke->GetComponent<ParticleSystem>()) {
@@ -89,7 +90,7 @@ void ThrowBoomAni::Arrive() {
         });
     }
     HideBoom();
-    GameViewController::Instance().BoomParticlePlay(false);
+    if (thrower_) thrower_->OnBombArrived();
     BoomEmoji();
     StartRoutine(BoomAndDestory());
     if (completed_) completed_();
@@ -146,7 +147,7 @@ void ThrowBoomAni::OnBlastContact(Collider2D& other) {
     if (possibleBoomEmojis.size() >= 2) {
         if (Emoji* lower = possibleBoomEmojis.front().Get()) lower->DestroyEmoji();
         possibleBoomEmojis.erase(possibleBoomEmojis.begin());
-        GameViewController::Instance().RemoveAllEmojisDurty();
+        if (thrower_) thrower_->OnPieceBlasted();
     }
 }
 

@@ -6,7 +6,8 @@
 // Timeline from the throw (t = 0): 0.2 s bomb mode off; 1.1 s largest; 1.5 s arrival (bomb
 // hidden, button particles removed, blast circle on, explosion spawned, completion callback);
 // 1.9 s tail particles stopped; 2.7 s bomb and blast circle gone; 3.5 s explosion gone;
-// 5.5 s smoke gone. The timers are tweens without a target, so they outlive the bomb.
+// 5.5 s smoke gone. The timers are tweens without a target, so they outlive the bomb. Bomb
+// mode and the button particles are the thrower's: the bomb tells it when (BombThrower).
 //
 // The blast circle destroys every piece it meets except one of the highest level met: at
 // each contact the lower of the kept piece and the newcomer goes; between equals the kept
@@ -27,6 +28,18 @@ class ParticleSystem;
 } // namespace engine
 class Emoji;
 class WhiteSmokeMove;
+
+/// What a thrown bomb tells the tool that threw it. The thrower outlives its bombs.
+class BombThrower {
+public:
+    virtual ~BombThrower() = default;
+    /// BOOM_MODE_SECONDS after the throw, whether or not the bomb is still there: bomb mode ends.
+    virtual void OnBombModeOver() = 0;
+    /// The bomb arrived, before its blast circle opens.
+    virtual void OnBombArrived() = 0;
+    /// The blast circle destroyed a piece.
+    virtual void OnPieceBlasted() = 0;
+};
 
 class ThrowBoomAni : public engine::Component {
 public:
@@ -57,6 +70,8 @@ public:
     /// Pieces the blast circle met and has not destroyed (at most one after each contact).
     std::vector<engine::Ref<Emoji>> possibleBoomEmojis;
 
+    /// Who is told of the flight's moments; set before InitBoomMoveAni. Without one, nobody is.
+    void SetThrower(BombThrower* thrower) { thrower_ = thrower; }
     /// Starts the flight from where the bomb is now to `targetPos` (world); `Completed` runs
     /// on arrival, after the blast circle is on.
     void InitBoomMoveAni(engine::Vec3 targetPos, std::function<void()> Completed);
@@ -85,4 +100,5 @@ private:
 
     engine::Ref<WhiteSmokeMove> smoke_;
     std::function<void()> completed_;
+    BombThrower* thrower_ = nullptr;
 };
