@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAssets.h"
 #include "game/SoundController.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/ViewName.h"
 
@@ -23,8 +24,7 @@ using namespace engine;
 namespace {
 
 /// The templates of the first screen: the pictures they name are drawn in the first frame.
-const std::string kFirstScreenTemplates[] = {std::string("Prefabs/View/") + ViewName::GAME_VIEW,
-                                             GameViewController::EMOJI_TEMPLATE};
+const std::string kFirstScreenTemplates[] = {std::string("Prefabs/View/") + ViewName::GAME_VIEW, Emoji::EMOJI_TEMPLATE};
 
 void CollectPictures(const nlohmann::json& j, std::vector<std::string>& out) {
     if (j.is_string()) {
@@ -77,6 +77,6 @@ void PreloadForPlay(Engine& engine) {
     engine.GetModule<BackgroundWorker>().Post([sounds = std::move(sounds)] {
         for (const std::string& path : sounds) Resources::Preload<AudioClip>(path);
         for (int level = 1; level <= PRELOADED_FACE_LEVELS; ++level)
-            Resources::Preload<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+            Resources::Preload<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
     });
 }

@@ -16,6 +16,7 @@
 #include "engine/assets/Resources.h"
 #include "framework/assets/ObjectPool.h"
 #include "game/AutoPlayer.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
 #include <benchmark/benchmark.h>
@@ -77,12 +78,12 @@ constexpr int SPLASHES = 100;
 void BM_SplashSpawn(benchmark::State& state) {
     const int how = int(state.range(0)); // 0: none (the frame alone), 1: template copy, 2: pool
     GameFixture g;
-    auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(GameViewController::MERGE_LIQUID_TEMPLATE);
+    auto tmpl = engine::Resources::Load<engine::ObjectTemplate>(Emoji::MERGE_LIQUID_TEMPLATE);
     auto& pool = KWGameUtil::ObjectPool::Instance();
     for (auto _ : state) {
         for (int i = 0; i < SPLASHES && how; ++i) {
             if (how == 2) {
-                auto splash = pool.GetResources<engine::GameObject>(GameViewController::MERGE_LIQUID_TEMPLATE);
+                auto splash = pool.GetResources<engine::GameObject>(Emoji::MERGE_LIQUID_TEMPLATE);
                 pool.DisposeGameObject(splash.Get());
             } else {
                 engine::Destroy(engine::Instantiate(*tmpl));

@@ -87,7 +87,7 @@ PhysicsWorld& World(GameFixture& g) { return g.h().engine().GetModule<PhysicsWor
 b2World& Box2D(GameFixture& g) { return engine::detail::Box2DWorldOf(World(g)); }
 
 float Width(int level) {
-    auto sprite = Resources::Load<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    auto sprite = Resources::Load<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
     return sprite ? sprite->rect().width : 100;
 }
 

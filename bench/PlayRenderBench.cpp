@@ -17,6 +17,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/render/RenderModule.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/ThrowBoomAni.h"
@@ -50,7 +51,7 @@ constexpr int TIMED_FRAMES = 240;
 constexpr float DROP_X[] = {300, 780, 540, 420, 660};
 
 float Width(int level) {
-    auto sprite = Resources::Load<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    auto sprite = Resources::Load<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
     return sprite ? sprite->rect().width : 100;
 }
 

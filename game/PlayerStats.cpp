@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/DailyDeal.h"
-#include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 
 #include <algorithm>
@@ -53,9 +52,7 @@ PlayerStats::PlayerStats(engine::Engine& engine) : engine_(engine), file_(SaveFi
     // held frame has none).
     hook_ = engine_.AddHook(engine::Phase::LateUpdate, [this] {
         const float dt = engine_.deltaTime();
-        if (dt <= 0 || !Played()) return;
-        GameViewController& game = GameViewController::Instance();
-        if (!game.mEmojiParent || game.isGameOver) return;
+        if (dt <= 0 || !Played() || !inPlay_ || !inPlay_()) return;
         record_.game.seconds = std::min(record_.game.seconds + dt, MAX_SECONDS);
         dirty_ = true;
     });

@@ -12,8 +12,10 @@
 
 #include "engine/data/SaveFile.h"
 
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Engine;
@@ -76,6 +78,9 @@ public:
     /// The game the file held when it was read (the last game of the run that wrote it).
     const GameStats& StoredGame() const { return storedGame_; }
 
+    /// Whether game time counts now, asked every frame from the first drop on: the play
+    /// controller's (a game screen, and the game not over). Nothing counts without one.
+    void CountSecondsWhile(std::function<bool()> inPlay) { inPlay_ = std::move(inPlay); }
     /// A new game begins (start-up, restart): writes what changed, then this game's counts
     /// start from zero.
     void StartGame();
@@ -114,4 +119,5 @@ private:
     GameStats storedGame_;
     int hook_ = 0;
     bool dirty_ = false;
+    std::function<bool()> inPlay_;
 };

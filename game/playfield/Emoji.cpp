@@ -14,8 +14,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "game/SoundController.h"
-#include "game/playfield/GameViewController.h"
 #include "game/playfield/MergeLiquid.h"
+#include "game/playfield/PieceEvents.h"
 #include "game/playfield/PlayRules.h"
 #include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/HeartTail.h"
@@ -75,13 +75,12 @@ void Emoji::Update() {
     lineTime -= Time::DeltaTime();
     if (lineTime < 0.01f) {
         startCount = false;
-        GameViewController::Instance().SetGameOver(true);
+        if (playfield_) playfield_->SetGameOver(true);
     }
 }
 
 void Emoji::OnCollisionEnter2D(const Collision2D& collision) {
-    GameViewController& game = GameViewController::Instance();
-    if (game.IsGameOver()) return;
+    if (playfield_ && playfield_->IsGameOver()) return;
     if (emojiIndex == PlayRules::MAX_EMOJI_INDEX) return; // the top level neither lands nor merges
     GameObject* other = collision.gameObject;
     if (!other) return;
@@ -105,7 +104,7 @@ void Emoji::OnCollisionEnter2D(const Collision2D& collision) {
     } else if (level != emojiIndex) {
         return;
     }
-    game.MergeEmoji(&transform(), &other->transform(), emojiIndex);
+    if (playfield_) playfield_->MergeEmoji(&transform(), &other->transform(), emojiIndex);
 }
 
 void Emoji::DoMergeAni() {
@@ -120,7 +119,7 @@ void Emoji::DoMergeAni() {
 void Emoji::DestroyEmoji() {
     if (!IsAlive() || gameObject().IsDestroyQueued()) return;
     Transform* container = transform().parent();
-    auto tmpl = Resources::Load<ObjectTemplate>(GameViewController::MERGE_LIQUID_TEMPLATE);
+    auto tmpl = Resources::Load<ObjectTemplate>(MERGE_LIQUID_TEMPLATE);
     if (tmpl && container) {
         Ref<GameObject> splash = Instantiate(*tmpl, container);
         if (splash) {
@@ -186,7 +185,7 @@ void Emoji::ShowFace(const std::string& sprite, bool heart) {
 void Emoji::BecomeHeart() { ChangeFace(HEART_SPRITE, true); }
 
 void Emoji::BecomeOriginEmoji() {
-    ChangeFace((std::string(GameViewController::EMOJI_SPRITE_PREFIX) + std::to_string(emojiIndex)).c_str(), false);
+    ChangeFace((std::string(EMOJI_SPRITE_PREFIX) + std::to_string(emojiIndex)).c_str(), false);
 }
 
 void Emoji::ActiveHeartStreamParticle(bool act) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class PieceEvents;
+
 namespace engine {
 class Image;
 class ParticleSystem;
@@ -20,6 +22,11 @@ class Transform;
 
 class Emoji : public engine::Component {
 public:
+    static constexpr const char* EMOJI_TEMPLATE = "Prefabs/View/GameView/Emoji";
+    static constexpr const char* MERGE_LIQUID_TEMPLATE = "Prefabs/View/GameView/MergeLiquid";
+    /// The picture of level n is this followed by n in decimal.
+    static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
+
     // Set in the piece template.
     engine::Ref<engine::Image> mTailImage;
     engine::Ref<engine::Image> mEmojiIcon;
@@ -54,6 +61,9 @@ public:
     void SetEmojiIndex(int level) { emojiIndex = level; }
     bool HasLanded() const { return hasLanded; }
     void SetHasLanded(bool v) { hasLanded = v; }
+    /// Who is told of merges and of the line timer running out; the builder sets it, and it
+    /// outlives the piece. Without one, contacts merge nothing and the timer ends nothing.
+    void SetPlayfield(PieceEvents* playfield) { playfield_ = playfield; }
 
     /// Adds the body and collider (radius from the rectangle now), physics off.
     void InitComponent();
@@ -108,6 +118,7 @@ public:
 
 private:
     void ShowAim();
+    PieceEvents* playfield_ = nullptr;
     /// Shrinks, then shows `sprite` as the piece's face with the heart flag `heart`, and grows back.
     void ChangeFace(const char* sprite, bool heart);
 };

@@ -26,6 +26,7 @@ PlayerFile& GameKeeper::File() {
 
 bool GameKeeper::Resume(GameViewController& game) {
     started_ = true;
+    game.onRestart = [this] { Forget(); };
     keptAt_ = engine_.realtimeSinceStartup();
     if (!keeping_) return false;
     auto read = File().Read(KeptGame::MAX_FILE_BYTES);

@@ -36,7 +36,8 @@ public:
 
     /// At the game screen's start, with the container set: brings the kept game back into
     /// `game` and returns true; false when there is none (or it was set aside), and the caller
-    /// deals a new game. Either way, keeping starts from here.
+    /// deals a new game. Either way, keeping starts from here, and `game`'s restarts forget
+    /// the kept game.
     bool Resume(GameViewController& game);
     /// Writes the game as it stands now (or removes the file while nothing is worth keeping).
     void Keep();

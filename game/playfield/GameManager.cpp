@@ -10,11 +10,14 @@
 #include "game/UserDataController.h"
 #include "game/playfield/GameKeeper.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/ViewName.h"
 
 using namespace engine;
 
 FACEFALL_COMPONENT(GameManager) {}
+
+void GameManager::Awake() { playfield::routineHost = Ref<Component>(this); }
 
 void GameManager::Start() {
     Analytics::Of(*Engine::Current()).Initialise();

@@ -10,6 +10,8 @@ class GameManager : public KWGameUtil::MonoSingleton<GameManager> {
 public:
     static constexpr float DESIGN_WIDTH = 1080.f;
     static constexpr float DESIGN_HEIGHT = 1920.f;
+    /// Hands itself to the play field as the host of its routines (playfield::Host).
+    void Awake() override;
     void Start() override;
     /// The game in progress is kept (GameKeeper) as the application quits.
     void OnApplicationQuit() override;

@@ -21,12 +21,11 @@
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
 #include "game/playfield/Emoji.h"
-#include "game/playfield/GameKeeper.h"
-#include "game/playfield/GameManager.h"
 #include "game/playfield/JarBounds.h"
 #include "game/playfield/MergeFeedback.h"
 #include "game/playfield/MergeLiquid.h"
 #include "game/playfield/PlayfieldAccess.h"
+#include "game/playfield/PlayfieldEffects.h"
 #include "game/screens/ViewArguments.h"
 #include "game/screens/ViewName.h"
 
@@ -50,6 +49,8 @@ void GameViewController::InitController() {
 
 void GameViewController::SetEmojiParent(Transform* container) {
     mEmojiParent = container;
+    playfield::SetEffectsContainer(container);
+    PlayerStats::Running().CountSecondsWhile([this] { return mEmojiParent && !isGameOver; });
     if (!container) return;
     const Vec3 lp = container->localPosition();
     watermelonOriginLocalPos = {lp.x, lp.y + float(Screen::Height()) / PlayRules::SPAWN_HEIGHT_DIVISOR, 0};
@@ -99,17 +100,18 @@ Emoji* GameViewController::MakePiece(int level) {
         Log::Error("play field: no container to build a piece in");
         return nullptr;
     }
-    auto sprite = Resources::Load<Sprite>(EMOJI_SPRITE_PREFIX + std::to_string(level));
-    auto tmpl = Resources::Load<ObjectTemplate>(EMOJI_TEMPLATE);
+    auto sprite = Resources::Load<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    auto tmpl = Resources::Load<ObjectTemplate>(Emoji::EMOJI_TEMPLATE);
     if (!tmpl) return nullptr;
     Ref<GameObject> piece = Instantiate(*tmpl, mEmojiParent.Get());
     if (!piece) return nullptr;
     Emoji* emoji = piece->GetComponent<Emoji>();
     if (!emoji) {
-        Log::Error(std::string("play field: the piece template has no Emoji component: ") + EMOJI_TEMPLATE);
+        Log::Error(std::string("play field: the piece template has no Emoji component: ") + Emoji::EMOJI_TEMPLATE);
         Destroy(piece.Get());
         return nullptr;
     }
+    emoji->SetPlayfield(this);
     if (Image* root = piece->GetComponent<Image>()) {
         root->sprite = sprite;
         if (emoji->mEmojiIcon) emoji->mEmojiIcon->sprite = sprite;
@@ -290,7 +292,7 @@ Emoji* GameViewController::BuildMergeWatermelonEmoji(int emojiIndex, Vec3 pos, b
     AllEmojis.insert(AllEmojis.begin(), {emojiIndex, Ref<Transform>(&t), false});
     PlayerStats::Running().OnPiece(emojiIndex);
     if (needShowHeartBoom) emoji->ShowBoomHeartParticle();
-    if (auto tmpl = Resources::Load<ObjectTemplate>(MERGE_LIQUID_TEMPLATE)) {
+    if (auto tmpl = Resources::Load<ObjectTemplate>(Emoji::MERGE_LIQUID_TEMPLATE)) {
         if (Ref<GameObject> splash = Instantiate(*tmpl, mEmojiParent.Get())) {
             // Drawn just under the new piece: the splash bursts around its face, never over it.
             splash->transform().SetSiblingIndex(t.GetSiblingIndex());
@@ -444,7 +446,7 @@ void GameViewController::RestartGame(const std::string& daily) {
     HideMask();
     for (BtnType kind : tools_.Kinds()) ToolParticlePlay(kind, false);
     static_cast<PlayState&>(*this) = {};
-    if (Engine* engine = Engine::Current()) engine->GetModule<GameKeeper>().Forget();
+    if (onRestart) onRestart();
     dailyDate = daily;
     tools_.NewGame();
     BuildGame();

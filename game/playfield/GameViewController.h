@@ -14,10 +14,12 @@
 #include "engine/core/Transform.h"
 #include "framework/util/Singleton.h"
 #include "game/playfield/KeptGame.h"
+#include "game/playfield/PieceEvents.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/BtnType.h"
 #include "game/tools/ToolTable.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,17 +88,14 @@ struct PlayState {
     std::string dailyDate;
 };
 
-class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState {
+class GameViewController : public KWGameUtil::Singleton<GameViewController>, public PlayState, public PieceEvents {
 public:
-    static constexpr const char* EMOJI_TEMPLATE = "Prefabs/View/GameView/Emoji";
-    static constexpr const char* MERGE_LIQUID_TEMPLATE = "Prefabs/View/GameView/MergeLiquid";
-    static constexpr const char* EMOJI_SPRITE_PREFIX = "Images/Emojis/emoji_";
     // The container, kept over restarts; set by SetEmojiParent.
     engine::Ref<engine::Transform> mEmojiParent;
     /// Spawn point, in the container's local space.
     engine::Vec3 watermelonOriginLocalPos{};
 
-    bool IsGameOver() const { return isGameOver; }
+    bool IsGameOver() const override { return isGameOver; }
     void SetIsGameOver(bool v) { isGameOver = v; }
     bool IsOnBoom() const { return onBoom; }
     void SetIsOnBoom(bool v) { onBoom = v; }
@@ -128,7 +127,7 @@ public:
     void OnKeyMove(float containerUnits);
 
     // Merging and scoring.
-    void MergeEmoji(engine::Transform* trans1, engine::Transform* trans2, int emojiIndex);
+    void MergeEmoji(engine::Transform* trans1, engine::Transform* trans2, int emojiIndex) override;
     /// Builds a merged piece of `emojiIndex` at a local position of the container.
     Emoji* BuildMergeWatermelonEmoji(int emojiIndex, engine::Vec3 pos, bool needShowHeartBoom);
     void AddScore(int points);
@@ -142,7 +141,7 @@ public:
     void ResetComboCount() { combo = 1; }
 
     // Danger line and game over.
-    void SetGameOver(bool gameOver);
+    void SetGameOver(bool gameOver) override;
     void PlayWarning();
     void ContinueGame();
     /// A new game: every piece removed, the play state reset, an armed tool disarmed. With a
@@ -150,6 +149,9 @@ public:
     void RestartGame(const std::string& dailyDate = {});
     /// A daily game is being played.
     bool IsDaily() const { return !dailyDate.empty(); }
+    /// Told of every restart, once the play state is reset and before the new game is dealt
+    /// (GameKeeper forgets the kept game).
+    std::function<void()> onRestart;
     void RemoveAllEmojisDurty();
 
     // The kept game (GameKeeper keeps it on disk).

@@ -2,9 +2,9 @@
 
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/EngineLocal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/playfield/GameViewController.h"
 
 #include <string>
 
@@ -13,6 +13,9 @@ using namespace engine;
 namespace playfield {
 
 namespace {
+/// The container of the pieces; the layer is a child of its parent, the game screen's root.
+const EngineLocal<Ref<Transform>> container;
+
 std::shared_ptr<ObjectTemplate> EffectTemplate(const char* path) {
     auto tmpl = Resources::Load<ObjectTemplate>(path);
     if (!tmpl) Log::Error(std::string("play field: no effect template ") + path);
@@ -20,8 +23,11 @@ std::shared_ptr<ObjectTemplate> EffectTemplate(const char* path) {
 }
 } // namespace
 
+void SetEffectsContainer(Transform* pieces) { container = Ref<Transform>(pieces); }
+
 Transform* EffectsLayer() {
-    Transform* root = GameViewController::Instance().ViewRoot();
+    Transform* pieces = container->Get();
+    Transform* root = pieces ? pieces->parent() : nullptr;
     return root ? root->Find("Effects") : nullptr;
 }
 

@@ -23,4 +23,8 @@ engine::Ref<engine::GameObject> SpawnScreenEffect(const char* path);
 /// The game screen's effects layer, or nullptr when no game screen is open.
 engine::Transform* EffectsLayer();
 
+/// The play controller's container of the pieces (SetEmojiParent): the effects layer is the
+/// child "Effects" of its parent, the game screen's root.
+void SetEffectsContainer(engine::Transform* pieces);
+
 } // namespace playfield

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/ViewName.h"
@@ -78,7 +79,7 @@ void MergeNewEmojiView::OnDestroy() {
 
 void MergeNewEmojiView::InitView() {
     Transform& root = transform();
-    SetSprite(root, EMOJI_PATH, GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    SetSprite(root, EMOJI_PATH, Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
     const PlayRules::ToolReward reward = PlayRules::NewEmojiReward(level);
     if (reward.count > 0) {
         SetActive(root, SCORE_PATH, false);

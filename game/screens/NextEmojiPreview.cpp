@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "game/PlayerOptions.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 
 #include <string>
@@ -24,5 +25,5 @@ void NextEmojiPreview::LateUpdate() {
     if (mContent && mContent->activeSelf() != show) mContent->SetActive(show);
     if (!show || !mFace || level == shownLevel_) return;
     shownLevel_ = level;
-    mFace->sprite = Resources::Load<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    mFace->sprite = Resources::Load<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
 }

@@ -19,6 +19,7 @@
 #include "game/PlayerOptions.h"
 #include "game/PlayerStats.h"
 #include "game/UserDataController.h"
+#include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
 #include "game/screens/ViewName.h"
@@ -69,7 +70,7 @@ T* At(Transform* root, const char* path) {
 PlayerOptions& Options() { return Engine::Current()->GetModule<PlayerOptions>(); }
 
 std::shared_ptr<Sprite> FacePicture(int level) {
-    return Resources::Load<Sprite>(GameViewController::EMOJI_SPRITE_PREFIX + std::to_string(level));
+    return Resources::Load<Sprite>(Emoji::EMOJI_SPRITE_PREFIX + std::to_string(level));
 }
 
 /// Game seconds as "m:ss", or "h:mm:ss" from an hour on.
