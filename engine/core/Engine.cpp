@@ -44,7 +44,7 @@ Engine::Engine(EngineConfig config)
                            : Rect{0, 0, float(config.screenWidth), float(config.screenHeight)};
     locals_.resize(gLocalSlots.load());
     previous_ = gCurrent;
-    gCurrent = this;
+    MakeCurrent(this);
     scene_ = std::make_unique<Scene>(*this);
     routines_ = std::make_unique<RoutineScheduler>(*this);
     startReal_ = lastReal_ = clock_->Now();
@@ -65,10 +65,15 @@ Engine::~Engine() {
     locals_.clear();
     while (!modules_.empty()) modules_.pop_back(); // newest first
     hooks_.clear();
-    if (gCurrent == this) gCurrent = previous_;
+    if (gCurrent == this) MakeCurrent(previous_);
 }
 
 Engine* Engine::Current() { return gCurrent; }
+
+void Engine::MakeCurrent(Engine* engine) {
+    gCurrent = engine;
+    detail::runningLocals = engine ? &engine->locals_ : nullptr;
+}
 
 std::shared_ptr<void>& Engine::LocalValue(size_t slot) {
     // The slots of statics are all numbered before an engine exists, so the table rarely
@@ -123,7 +128,7 @@ void Engine::RunHooks(Phase phase) {
 void Engine::RunFrame() {
     if (unseen_) return;
     Engine* saved = gCurrent;
-    gCurrent = this;
+    MakeCurrent(this);
 
     // 1. time
     const std::optional<double> given = nextFrameDelta_        ? nextFrameDelta_
@@ -178,7 +183,7 @@ void Engine::RunFrame() {
     // 11. render
     RunHooks(Phase::Render);
 
-    gCurrent = saved ? saved : this;
+    MakeCurrent(saved ? saved : this);
 }
 
 void Engine::HoldGameTime(std::string_view holder, bool hold) {

@@ -163,6 +163,8 @@ public:
     static constexpr int MAX_FIXED_STEPS = 5;
 
 private:
+    /// Makes `engine` the current one, its values the ones EngineLocal reads.
+    static void MakeCurrent(Engine* engine);
     void RunHooks(Phase phase);
 
     std::unique_ptr<Clock> clock_;

@@ -15,10 +15,14 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
 namespace detail {
+/// The running engine's values by slot (the engine keeps it so; null while none runs), so a
+/// value once made is read in line.
+inline const std::vector<std::shared_ptr<void>>* runningLocals = nullptr;
 /// A new slot number, handed out once per EngineLocal (at start-up, for statics).
 size_t NewEngineLocalSlot();
 /// The current engine's value of a slot if made, else nullptr; aborts with a message when no
@@ -46,11 +50,9 @@ public:
 
     /// This engine's value.
     T& get() const {
-        if (void* v = detail::FindEngineLocal(slot_)) return *static_cast<T*>(v);
-        std::shared_ptr<T> made = make_(); // may reach other slots, so the slot is fetched again
-        std::shared_ptr<void>& slot = detail::EngineLocalValue(slot_);
-        if (!slot) slot = std::move(made);
-        return *static_cast<T*>(slot.get());
+        if (const auto* values = detail::runningLocals; values && slot_ < values->size())
+            if (void* v = (*values)[slot_].get()) return *static_cast<T*>(v);
+        return Make();
     }
     operator T&() const { return get(); }
     T* operator->() const { return &get(); }
@@ -60,6 +62,16 @@ public:
     }
 
 private:
+    /// The value when it is not made yet (or no engine runs, which stops the program); out of
+    /// line, so each read in line stays a few instructions.
+    [[gnu::noinline]] T& Make() const {
+        if (void* v = detail::FindEngineLocal(slot_)) return *static_cast<T*>(v);
+        std::shared_ptr<T> made = make_(); // may reach other slots, so the slot is fetched again
+        std::shared_ptr<void>& slot = detail::EngineLocalValue(slot_);
+        if (!slot) slot = std::move(made);
+        return *static_cast<T*>(slot.get());
+    }
+
     std::function<std::shared_ptr<T>()> make_;
     size_t slot_;
 };

@@ -18,9 +18,13 @@
 #include "framework/ui/ClickListener.h"
 #include "framework/ui/PointerUpDownListener.h"
 #include "framework/ui/RectTransformExtensions.h"
+#include "framework/util/SpinLock.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 using facefall::test::AssetFolder;
 using facefall::test::BuiltAssets;
@@ -49,6 +53,15 @@ void ListenTo(GameObject* button, Button* plusButton) {
         l->DoAutoUpgrade(
             b, [](int step) { AddCoins(step); }, 5);
     });
+    // end example
+}
+
+int shared = 0;
+void Count() {
+    // example: framework/util/SpinLock.h
+    static KWGameUtil::SpinLock lock; // beside what it guards
+    std::lock_guard guard(lock);
+    ++shared;
     // end example
 }
 
@@ -119,4 +132,15 @@ TEST(HeaderExamples, BundlesPoolAndAtlases) {
     // end example
     EXPECT_TRUE(heart);
     EXPECT_EQ(a.log.Problems(), "");
+}
+
+TEST(HeaderExamples, SpinLockKeepsCountsOfManyThreads) {
+    constexpr int THREADS = 4, COUNTS = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < COUNTS; ++i) Count();
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(shared, THREADS * COUNTS);
 }
