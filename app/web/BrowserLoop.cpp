@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "game/GameState.h"
 
@@ -101,6 +102,16 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_frame_times(int restart) {
     static std::string text;
     text = gRun.times.Json();
     if (restart) gRun.times.Clear();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* facefall_screen() {
+    static std::string text;
+    const engine::Rect safe = engine::Screen::SafeArea();
+    text = nlohmann::json{{"width", engine::Screen::Width()},
+                          {"height", engine::Screen::Height()},
+                          {"safeArea", {{"x", safe.x}, {"y", safe.y}, {"width", safe.width}, {"height", safe.height}}}}
+               .dump();
     return text.c_str();
 }
 

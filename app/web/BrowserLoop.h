@@ -10,6 +10,8 @@
 //                           pause hooks write what they keep, before the page goes
 //   facefall_frame_times(restart)  the engine's frame times (app/FrameTimes.h); with
 //                           restart nonzero, the next summary starts from this frame
+//   facefall_screen()       {"width", "height", "safeArea": {"x", "y", "width", "height"}}:
+//                           the framebuffer and its safe area (origin bottom-left), in pixels
 //   facefall_late_assets_arrived() the files fetched after the first frame are written
 //                           (app/web/LateAssets.h)
 // and Module.onFirstFrame() is called once the first frame is drawn.

@@ -11,11 +11,12 @@ worker controlling the page, the bytes downloaded before the first frame and in 
 budget), a touch drop, a press and release inside one frame dropping, no game time passing
 while the page is hidden (it comes back paused), a whole game to its result screen (merges
 vibrating), the best score, the game over and a switch surviving a reload straight after the
-page goes, the jar surviving a reload during play, a damaged storage record
-repaired and a failed save said on the page, the game starting with the server stopped,
-screenshots in a landscape window and a tall phone, a message in a browser without WebGL,
-and the page and the game in Korean in a browser that prefers it. Writes the figures it
-measured to WORK_DIR/web-figures.json, its screenshots and the browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
+page goes, the jar surviving a reload during play, a damaged storage record repaired and a
+failed save said on the page, the game starting with the server stopped, a notched phone's
+safe area, screenshots in a landscape window and a tall phone, a message in a browser without
+WebGL, and the page and the game in Korean in a browser that prefers it. Writes the figures
+it measured to WORK_DIR/web-figures.json, its screenshots and the browser console beside
+them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
 chromedriver).
 """
 
@@ -41,7 +42,10 @@ import serve  # noqa: E402 (the site's own server)
 PHONE = {"width": 390, "height": 844, "pixelRatio": 3.0}
 # The page's cap on backing-store pixels per CSS pixel (maxPixelRatio in web/index.html).
 MAX_PIXEL_RATIO = 2
-FRAMEBUFFER = (1080, 1920)  # unless the state says otherwise
+# The framebuffer's width on a page taller than 9:16 (engine::FramebufferForWindow).
+DESIGN_WIDTH = 1080
+# A notched phone's safe-area insets in CSS pixels (top, bottom), emulated for one start.
+NOTCH_INSETS = (47, 34)
 WINDOW = (540, 960)
 FIRST_FRAME_TIMEOUT_S = 90
 SETTLE_TIMEOUT_S = 60
@@ -169,12 +173,12 @@ def framebuffer_to_page(rect, x, y):
     return int(round(left + x * scale)), int(round(top + y * scale))
 
 
-def canvas_rect(wd, state):
+def canvas_rect(wd, state=None):
     """Where the canvas is on the page, with the framebuffer it shows."""
     rect = wd.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                 "return {left: r.left, top: r.top, width: r.width, height: r.height};")
-    screen = state.get("screen") or {}
-    rect["framebuffer"] = (screen.get("width", FRAMEBUFFER[0]), screen.get("height", FRAMEBUFFER[1]))
+                 "return {left: r.left, top: r.top, width: r.width, height: r.height,"
+                 " screen: window.facefall.screen()};")
+    rect["framebuffer"] = (rect["screen"]["width"], rect["screen"]["height"])
     return rect
 
 
@@ -289,6 +293,11 @@ def first_visit(wd, url, server, site, figures):
                  " bw: c.width, bh: c.height};")
     figures["page"] = page
     check(page["w"] == PHONE["width"] and page["dpr"] == PHONE["pixelRatio"], "not the phone's page: %s" % page)
+    screen = wd.js("return window.facefall.screen()")
+    figures["screen"] = screen
+    check(screen["width"] == DESIGN_WIDTH and abs(screen["height"] / screen["width"] - page["ch"] / page["cw"]) < 0.01,
+          "the framebuffer of %sx%s does not take the %sx%s page's shape" % (screen["width"], screen["height"],
+                                                                         page["cw"], page["ch"]))
     ratio = min(page["dpr"], MAX_PIXEL_RATIO)
     check(abs(page["bw"] - page["cw"] * ratio) <= 1 and abs(page["bh"] - page["ch"] * ratio) <= 1,
           "the canvas of %sx%s CSS px has a backing store of %sx%s at device pixel ratio %s"
@@ -379,8 +388,8 @@ def touch_drop(wd, state, figures):
     time.sleep(DROP_PAUSE_S)
     state = wd.js("return window.facefall.state()")
     dropped = [p for p in state["pieces"] if p["dropped"]]
-    check(len(dropped) == 1 and dropped[0]["x"] < 540 - 100, "the touch did not drop one piece to the left: %s"
-          % state["pieces"])
+    check(len(dropped) == 1 and dropped[0]["x"] < DESIGN_WIDTH / 2 - 100,
+          "the touch did not drop one piece to the left: %s" % state["pieces"])
     check(wd.js("return window.madeUpMouse") == 0, "a touch also sent mouse events to the page")
     audio_after = wd.js("return window.facefall.audioState()")
     check(audio_after == "running", "audio is %s after the first touch (it was %s)" % (audio_after, audio_before))
@@ -613,6 +622,30 @@ def offline(wd, url, server, figures):
     wd.wait_for("return window.facefall.lateAssets() === 'arrived'", SETTLE_TIMEOUT_S, "the sounds offline")
 
 
+def notched_phone(wd, url, work, figures):
+    """A phone whose notch and home bar take 47 and 34 CSS pixels: the safe area keeps clear
+    of them, and the top bar moves down below the notch."""
+    before = wd.js("return window.facefall.find('SettingButton')")
+    top, bottom = NOTCH_INSETS
+    wd.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": top, "bottom": bottom}})
+    try:
+        start_page(wd, url)
+        rect = canvas_rect(wd)
+        after = wd.js("return window.facefall.find('SettingButton')")
+        time.sleep(1)
+        screenshot(wd, work, "web-notched.png")
+    finally:
+        wd.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {}})
+    fw, fh = rect["framebuffer"]
+    scale = fh / rect["height"]  # framebuffer pixels per CSS pixel: the page is filled
+    safe = rect["screen"]["safeArea"]
+    figures["notchedSafeArea"] = safe
+    check(abs(safe["y"] - bottom * scale) < 2 and abs(safe["y"] + safe["height"] - (fh - top * scale)) < 2,
+          "with insets of %d and %d CSS px the safe area is %s of %dx%d" % (top, bottom, safe, fw, fh))
+    check(after["y"] - before["y"] > top * scale * 0.5, "the settings button stayed under the notch: at y %s, "
+          "before %s" % (after["y"], before["y"]))
+
+
 def window_shapes(wd, work):
     """A landscape desktop window and a tall phone: the canvas fills the page, and the game's
     portrait screen is letterboxed in the middle of it."""
@@ -653,6 +686,7 @@ def play(wd, url, server, site, work, figures):
     kept_across_reloads(wd, url, best, work)
     storage_heals(wd, url)
     offline(wd, url, server, figures)
+    notched_phone(wd, url, work, figures)
     window_shapes(wd, work)
     print("played %d drops to a game over with %d points; the best score and a switch survived reloads; "
           "the game started offline" % (figures["drops"], best))

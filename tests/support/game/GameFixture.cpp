@@ -46,6 +46,7 @@ GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(T
     if (!options.keptGameJson.empty()) std::ofstream(saveDir_ / "game.json") << options.keptGameJson;
     SaveFile::SetDefaultDirectory(saveDir_.string());
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
+    if (options.safeArea.width > 0) Screen::SetSafeArea(options.safeArea);
     if (options.captureAudio) audio().StartCapture();
     if (!options.daily.empty()) {
         auto& daily = harness_.engine().GetModule<DailyDeal>();

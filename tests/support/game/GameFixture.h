@@ -28,6 +28,9 @@ struct GameOptions {
     uint64_t seed = 1;
     int width = 1080;
     int height = 1920;
+    /// The safe area the platform reports, in pixels with the origin bottom-left (empty: as a
+    /// headless run reports it for this screen).
+    engine::Rect safeArea{};
     /// Save file written before the game starts (empty: none, a first run).
     std::string saveJson{};
     /// Options file (options.json beside it) written before the game starts (empty: none).
