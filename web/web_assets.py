@@ -15,6 +15,8 @@ few hundred kB, which is what a page can download. Subsetting uses fontTools' py
 a cut font without every character of every language of the translations table fails.
 The PNGs the asset build drew from SVG pictures stay behind: they would add a megabyte to
 the download, while the page draws the SVGs they came from in a few tens of milliseconds.
+So do the asset bundles (StreamingAssets, 0.3 MB compressed): the game loads none of them
+(the library's bundle manager is never started), and what they pack is there as loose files.
 """
 
 import csv
@@ -29,6 +31,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from fontsubset import PAGE_KEY_PREFIX, characters  # noqa: E402 (the asset build's own choice of characters)
 
 FONT_EXTENSIONS = (".ttf", ".otf", ".ttc")
+# Folders of the asset folder the page does not carry.
+LEFT_OUT_FOLDERS = ("StreamingAssets",)
 # Folders of the asset folder that arrive after the first frame.
 LATE_FOLDERS = ("Sounds",)
 TRANSLATIONS = os.path.join("Localization", "Translations.csv")
@@ -54,10 +58,13 @@ def check_covers(font_file, wanted):
         sys.exit("web_assets: %s has no glyph for %s" % (font_file, " ".join("U+%04X" % ord(c) for c in missing)))
 
 
-def left_behind(folder, names):
-    """Fonts (cut down below) and the PNGs drawn from an SVG with a sidecar beside them."""
+def left_behind(root, folder, names):
+    """Fonts (cut down below), the PNGs drawn from an SVG with a sidecar beside them, and the
+    LEFT_OUT_FOLDERS of the asset folder `root`."""
     present = set(names)
     out = {n for n in names if n.endswith(FONT_EXTENSIONS)}
+    if os.path.samefile(folder, root):
+        out.update(n for n in names if n in LEFT_OUT_FOLDERS)
     for n in names:
         if n.endswith(".png"):
             svg = n[:-4] + ".svg"
@@ -98,7 +105,7 @@ def main():
     wanted = translated_characters(src)
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
-    shutil.copytree(src, tmp, ignore=left_behind)
+    shutil.copytree(src, tmp, ignore=lambda folder, names: left_behind(src, folder, names))
     pack_late(tmp, late_data, late_index)
     chars_file = os.path.join(tmp, ".glyphs.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
