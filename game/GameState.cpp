@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/data/Localization.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/CameraView.h"
@@ -219,6 +220,7 @@ Json Build() {
     auto& data = UserDataController::Instance();
     Json j;
     j["frame"] = e ? e->frameCount() : 0;
+    j["screen"] = {{"width", Screen::Width()}, {"height", Screen::Height()}};
     j["time"] = e ? e->gameTime() : 0.0;
     j["score"] = game.curScore;
     j["bestScore"] = game.GetBestScore();

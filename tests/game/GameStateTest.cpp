@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using facefall::test::GameFixture;
 
 TEST(GameState, LabelsOfEveryOpenScreenAreKeyedByTheirPathsAndRepeatsCounted) {
@@ -27,4 +29,14 @@ TEST(GameState, LabelsOfEveryOpenScreenAreKeyedByTheirPathsAndRepeatsCounted) {
     ASSERT_TRUE(labels.contains("Effects/ScorePopup#2"));
     const std::string a = labels["Effects/ScorePopup"], b = labels["Effects/ScorePopup#2"];
     EXPECT_TRUE((a == "+2" && b == "+3") || (a == "+3" && b == "+2")) << a << " " << b;
+}
+
+TEST(GameState, GivesTheFramebufferSizeItsPositionsAreIn) {
+    for (auto [width, height] : {std::pair{1080, 1920}, std::pair{1125, 2436}}) {
+        GameFixture f({.width = width, .height = height});
+        f.h().RunFor(0.1);
+        const auto screen = GameState::Build()["screen"];
+        EXPECT_EQ(screen["width"], width);
+        EXPECT_EQ(screen["height"], height);
+    }
 }
