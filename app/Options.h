@@ -41,6 +41,9 @@ struct AppOptions {
     /// --daily DATE: the run's first game is that day's deal ("2027-01-04"), and that day is
     /// the run's today; empty: a normal game, and today is the UTC date.
     std::string daily;
+    /// The script is a kept best game (game/GameRecord.h): it replays from its own stocks,
+    /// and nothing of the player's is read into the game or written.
+    bool replaysRecord = false;
     bool help = false;
     bool version = false;
 };

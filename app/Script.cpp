@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderModule.h"
+#include "game/DailyDeal.h"
+#include "game/GameRecord.h"
 #include "game/GameState.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
@@ -29,16 +31,29 @@ struct Shape {
     int optional = 0; // further numeric arguments that may be left out
 };
 constexpr Shape kShapes[] = {
-    {"seed", 0, true},   {"resolution", 0, true}, {"wait", 1, false},      {"frames", 1, false},
-    {"frame", 1, false}, {"down", 2, false, 1},   {"move", 2, false, 1},   {"up", 2, false, 1},
-    {"press", 0, true},  {"release", 0, true},    {"tap", 2, false},       {"click", 0, true},
-    {"spawn", 3, false}, {"state", 0, true},      {"screenshot", 0, true}, {"quit", 0, false}};
+    {"seed", 0, true},     {"resolution", 0, true}, {"wait", 1, false},   {"frames", 1, false}, {"frame", 1, false},
+    {"down", 2, false, 1}, {"move", 2, false, 1},   {"up", 2, false, 1},  {"press", 0, true},   {"release", 0, true},
+    {"tap", 2, false},     {"click", 0, true},      {"spawn", 3, false},  {"state", 0, true},   {"screenshot", 0, true},
+    {"quit", 0, false},    {"version", 0, true},    {"stocks", 2, false}, {"best", 1, false},   {"daily", 0, true},
+    {"watch", 1, false},   {"today", 0, true}};
+
+/// The commands of a kept game's header, which come before every other command.
+bool IsHeader(const std::string& name) {
+    return name == "seed" || name == "resolution" || name == "version" || name == "stocks" || name == "best" ||
+           name == "daily" || name == "watch";
+}
+
+/// Largest count a header gives (stocks, a best score, frames), as the save's ints hold it.
+constexpr double MAX_HEADER_COUNT = 2147483647;
 
 constexpr std::pair<engine::Key, const char*> kKeyNames[] = {{engine::Key::Left, "left"},
                                                              {engine::Key::Right, "right"},
                                                              {engine::Key::Submit, "submit"},
                                                              {engine::Key::Cancel, "cancel"},
                                                              {engine::Key::Pause, "pause"}};
+
+/// Longest build name a `version` line may give.
+constexpr size_t MAX_VERSION_TEXT = 200;
 
 /// Most fingers a script may name (pointer ids 0 to MAX_POINTER_ID).
 constexpr double MAX_POINTER_ID = 9;
@@ -65,6 +80,10 @@ bool ParseNumber(const std::string& s, double& out) {
 std::string CheckNumbers(const ScriptCommand& cmd) {
     const std::string& n = cmd.name;
     const double first = cmd.numbers.empty() ? 0 : cmd.numbers[0];
+    if ((n == "stocks" || n == "best" || n == "watch") &&
+        std::any_of(cmd.numbers.begin(), cmd.numbers.end(),
+                    [](double v) { return v < 0 || v > MAX_HEADER_COUNT || v != std::floor(v); }))
+        return "\"" + n + "\" needs whole numbers of 0 to " + std::to_string(static_cast<long long>(MAX_HEADER_COUNT));
     if ((n == "frames" || n == "spawn") && (first < 0 || first != std::floor(first)))
         return "\"" + n + "\" needs a whole number first";
     if (n == "frames" && first > MAX_FRAMES)
@@ -122,6 +141,9 @@ std::string CheckText(const ScriptCommand& cmd, const std::vector<ScriptCommand>
         return "\"resolution\" needs WxH (1 to 8192 each), not \"" + cmd.text[0] + "\"";
     if (n == "resolution" && !(before.empty() || (before.size() == 1 && before[0].name == "seed")))
         return "\"resolution\" comes before every other command but \"seed\"";
+    if ((n == "daily" || n == "today") && !DailyDeal::ParseDate(cmd.text[0]))
+        return "\"" + n + "\" needs a date YYYY-MM-DD of the calendar, not \"" + cmd.text[0] + "\"";
+    if (n == "version" && cmd.text[0].size() > MAX_VERSION_TEXT) return "\"version\" is too long";
     if ((n == "press" || n == "release") && !KeyFromName(cmd.text[0]))
         return "no key \"" + cmd.text[0] + "\" (left, right, submit, cancel, pause)";
     return {};
@@ -263,9 +285,23 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return false;
             }
         }
+        if (IsHeader(cmd.name) && cmd.name != "seed" && cmd.name != "resolution" &&
+            !std::all_of(out.begin(), out.end(), [](const ScriptCommand& c) { return IsHeader(c.name); })) {
+            error =
+                "line " + std::to_string(lineNo) + ": \"" + cmd.name + "\" comes before every command but the header's";
+            return false;
+        }
         out.push_back(std::move(cmd));
     }
     return true;
+}
+
+std::optional<ScriptCommand> ScriptHeader(const std::vector<ScriptCommand>& commands, const std::string& name) {
+    for (const ScriptCommand& c : commands) {
+        if (!IsHeader(c.name)) break;
+        if (c.name == name) return c;
+    }
+    return std::nullopt;
 }
 
 bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
@@ -311,7 +347,10 @@ bool RunScript(Engine& e, const std::vector<ScriptCommand>& commands) {
             e.RunFrame();
             Queue(e, PointerAction::Up, p.x, p.y);
             e.RunFrame();
+        } else if (n == "today") {
+            DailyDeal::Running().FixToday(c.text[0]);
         } else if (n == "spawn") {
+            GameRecord::Running().Spoil("a script spawned a piece");
             GameViewController& game = GameViewController::Instance();
             if (!game.mEmojiParent) {
                 fail(c, "no play field to spawn in");

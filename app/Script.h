@@ -20,6 +20,13 @@
 //   screenshot FILE   write a PNG of the next frame
 //   quit              stop here
 //
+// A kept best game (game/GameRecord.h) starts with a header that comes before every other
+// command: seed, resolution, then
+//   version TEXT      the build that played it      stocks B H   its bombs and hearts
+//   best N            the best score it began with  daily DATE   a run begun with --daily
+//   watch N           frames before the kept game began
+// and holds "today DATE" lines (the day Today's deal deals from there on).
+//
 // The whole script is checked before anything runs: an unknown command or a bad argument is
 // reported with its line number. Numbers are decimal; a UTF-8 byte-order mark at the start
 // is skipped.
@@ -59,6 +66,9 @@ std::optional<uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands);
 
 /// The framebuffer size of a script's `resolution` command, if it has one.
 std::optional<std::pair<int, int>> ScriptResolution(const std::vector<ScriptCommand>& commands);
+
+/// The header command of that name ("version", "stocks", ...), if the script has it.
+std::optional<ScriptCommand> ScriptHeader(const std::vector<ScriptCommand>& commands, const std::string& name);
 
 /// Reads a script file ("-": standard input) whole: a regular file (or standard input) of at
 /// most MAX_SCRIPT_BYTES. False with what is wrong in `error`; never waits on a FIFO that

@@ -14,7 +14,8 @@ using namespace engine;
 bool BuildStartScene(Engine& engine, const AppOptions& options) {
     // The bot's games are its own, and a headless run on the player's own folder (no
     // --save-dir) neither picks up the player's game nor replaces it.
-    engine.GetModule<GameKeeper>().SetKeeping(!options.autoplay && (!options.headless || !options.saveDir.empty()));
+    engine.GetModule<GameKeeper>().SetKeeping(!options.autoplay && !options.replaysRecord &&
+                                              (!options.headless || !options.saveDir.empty()));
     // The options file lives beside the save file: --save-dir is already in force here.
     auto& kept = engine.GetModule<PlayerOptions>();
     if (options.nextPreview && !kept.SetNextPreview(*options.nextPreview)) {

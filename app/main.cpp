@@ -15,12 +15,14 @@
 #include "engine/core/FileWrite.h"
 #include "engine/core/Log.h"
 #include "engine/data/SaveFile.h"
+#include "engine/data/SaveFolder.h"
 #include "engine/platform/DeviceScreen.h"
 #include "engine/platform/GlDriverPreload.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Sprite.h"
+#include "game/GameRecord.h"
 #include "game/GameState.h"
 
 #include <SDL.h>
@@ -90,6 +92,24 @@ bool SavesWritten() {
     return false;
 }
 
+/// This build's name in kept records.
+std::string BuildVersion() { return GameRecord::BuildVersion(FACEFALL_VERSION); }
+
+/// Every game of the run is recorded in memory, to be kept when it beats the best score;
+/// a replay of a kept record is not.
+void StartGameRecord(engine::Engine& e, const AppOptions& o) {
+    if (!o.replaysRecord)
+        e.GetModule<GameRecord>().Start(o.seed, o.width, o.height, BuildVersion(), o.daily, GameState::PieceHash);
+}
+
+/// A kept record's stocks and best, for the replay to start from.
+void TakeRecordStart(engine::Engine& e, const std::vector<ScriptCommand>& script) {
+    const auto stocks = ScriptHeader(script, "stocks");
+    const auto best = ScriptHeader(script, "best");
+    e.GetModule<GameRecord>().ReplayFrom(stocks ? int(stocks->numbers[0]) : 0, stocks ? int(stocks->numbers[1]) : 0,
+                                         best ? int(best->numbers[0]) : 0);
+}
+
 /// With --record, opens the record and listens to the engine from its first frame on;
 /// false when the file cannot be written (nothing runs then).
 bool StartRecording(Recorder& recorder, engine::Engine& e, const AppOptions& o) {
@@ -124,6 +144,8 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     engine::Engine e(MakeConfig(o, true, engine::HeadlessScreen(o.width, o.height)));
     Recorder recorder;
     if (!StartRecording(recorder, e, o)) return 1;
+    StartGameRecord(e, o);
+    if (o.replaysRecord) TakeRecordStart(e, script);
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(renderer.get(), false);
     if (!BuildStartScene(e, o)) return 1;
@@ -226,6 +248,7 @@ int RunWindow(AppOptions o) {
     engine::Engine e(MakeConfig(o, false, engine::WindowScreen(window->sdl(), o.width, o.height)));
     Recorder recorder;
     if (!StartRecording(recorder, e, o)) return 1;
+    StartGameRecord(e, o);
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(&window->renderer(), true);
     e.GetModule<engine::Haptics>().SetDevice(engine::PlatformHapticsDevice()); // headless runs have none
@@ -287,6 +310,31 @@ bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
     return true;
 }
 
+/// A kept best game replays on the build that played it, its day's deal and stocks, and
+/// writes nothing of the player's; false after saying why when it cannot be replayed here.
+bool TakeKeptRecord(AppOptions& o, const std::vector<ScriptCommand>& script) {
+    const auto version = ScriptHeader(script, "version");
+    if (!version) return true;
+    if (version->text[0] != BuildVersion()) {
+        std::fprintf(stderr,
+                     "facefall: the record %s was played on Facefall %s, not on this Facefall %s, whose physics may "
+                     "differ; it is not replayed\n",
+                     o.scriptFile.c_str(), version->text[0].c_str(), BuildVersion().c_str());
+        return false;
+    }
+    if (const auto daily = ScriptHeader(script, "daily")) {
+        if (!o.daily.empty() && o.daily != daily->text[0]) {
+            std::fprintf(stderr, "facefall: the record %s is a game of --daily %s, not %s\n", o.scriptFile.c_str(),
+                         daily->text[0].c_str(), o.daily.c_str());
+            return false;
+        }
+        o.daily = daily->text[0];
+    }
+    o.replaysRecord = true;
+    engine::SaveFolder::HoldWrites(true);
+    return true;
+}
+
 /// A recording replays with its own seed and framebuffer size; false after saying so when
 /// the command line asks for others.
 bool TakeRecordedSettings(AppOptions& o, const std::vector<ScriptCommand>& script) {
@@ -308,7 +356,7 @@ bool TakeRecordedSettings(AppOptions& o, const std::vector<ScriptCommand>& scrip
         o.width = size->first;
         o.height = size->second;
     }
-    return true;
+    return TakeKeptRecord(o, script);
 }
 
 } // namespace

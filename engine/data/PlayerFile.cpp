@@ -57,6 +57,7 @@ bool PlayerFile::Fail(const std::string& message) {
 }
 
 bool PlayerFile::Write(std::string_view bytes) {
+    if (SaveFolder::WritesHeld()) return true;
     if (!Ready()) return Fail(what_ + ": not saved; " + noWrite_);
     const std::string error = SaveFolder::WriteAtomically(directory_, Path(), bytes);
     if (!error.empty()) return Fail(what_ + ": " + error);
@@ -65,6 +66,7 @@ bool PlayerFile::Write(std::string_view bytes) {
 }
 
 bool PlayerFile::Remove() {
+    if (SaveFolder::WritesHeld()) return true;
     if (!Ready()) return Fail(what_ + ": not removed; " + noWrite_);
     const std::string path = Path();
     if (::unlink(path.c_str()) != 0) {
@@ -82,7 +84,7 @@ bool PlayerFile::Remove() {
 void PlayerFile::SetAside(const std::string& reason, const std::string& outcome) {
     const std::string path = Path();
     const std::string said = what_ + " " + path + " " + reason;
-    if (!CanWrite()) { // the file is the other game's to keep
+    if (!CanWrite() || SaveFolder::WritesHeld()) { // the file is the other game's, or the player's, to keep
         Log::Error(said + "; " + outcome);
         return;
     }

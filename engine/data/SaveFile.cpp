@@ -472,7 +472,7 @@ void SaveFile::Note(std::string_view key, const std::string& what) const {
 }
 
 std::string SaveFile::KeepCopy() const {
-    if (readText_.empty() || !CanSave()) return {}; // nothing a save would replace
+    if (readText_.empty() || !CanSave() || SaveFolder::WritesHeld()) return {}; // nothing a save would replace
     if (keptCopy_.empty()) {
         const std::string aside = SaveFolder::AsideName(FilePath());
         if (const std::string error = SaveFolder::WriteNew(directory_, aside, readText_); !error.empty())
@@ -575,7 +575,7 @@ void SaveFile::StopSaving(const std::string& reason) {
 
 void SaveFile::SetAside(const std::string& reason) {
     const std::string path = FilePath();
-    if (!CanSave()) { // the file is the other game's to keep
+    if (!CanSave() || SaveFolder::WritesHeld()) { // the file is the other game's, or the player's, to keep
         Log::Error("save file " + path + " " + reason + "; using defaults");
         return;
     }
@@ -605,6 +605,7 @@ bool SaveFile::Fail(const std::string& message) {
 }
 
 bool SaveFile::Flush() {
+    if (SaveFolder::WritesHeld()) return true;
     if (!CanSave()) return Fail("save file: not saved; " + noSave_);
     std::error_code ec;
     fs::create_directories(directory_, ec);

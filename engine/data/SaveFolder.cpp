@@ -148,6 +148,13 @@ SaveFolder::Read SaveFolder::ReadWhole(const std::string& path, std::uintmax_t m
     return result;
 }
 
+namespace {
+std::atomic<bool> writesHeld{false};
+} // namespace
+
+void SaveFolder::HoldWrites(bool held) { writesHeld = held; }
+bool SaveFolder::WritesHeld() { return writesHeld; }
+
 std::string SaveFolder::WriteAtomically(const std::string& directory, const std::string& path, std::string_view bytes) {
     // A name of our own, created new: nothing planted there (a link, another run's file)
     // is written through or truncated.

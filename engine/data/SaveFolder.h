@@ -62,6 +62,12 @@ struct SaveFolder {
     /// notice); nothing outside the browser.
     static void TellPage(const std::string& message);
 
+    /// While held (process-wide: a replay of a kept game), the player's files are read and
+    /// never written, moved or removed: saves do nothing and count as done, since nothing of
+    /// the replay is the player's to keep.
+    static void HoldWrites(bool held);
+    static bool WritesHeld();
+
     /// Writes of the player's files that failed, process-wide (the exit status counts them).
     static long long FailedWrites();
     static void CountFailedWrite();

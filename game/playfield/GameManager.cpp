@@ -5,6 +5,7 @@
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
 #include "game/Analytics.h"
+#include "game/GameRecord.h"
 #include "game/PlayerOptions.h"
 #include "game/SoundController.h"
 #include "game/UserDataController.h"
@@ -23,6 +24,7 @@ void GameManager::Start() {
     Analytics::Of(*Engine::Current()).Initialise();
     KWGameUtil::WindowManager::SetDesignResolution({DESIGN_WIDTH, DESIGN_HEIGHT});
     UserDataController::Instance().InitController();
+    GameRecord::Running().ApplyReplayStart(); // a replayed record starts from its own stocks
     Engine::Current()->GetModule<PlayerOptions>().ApplyLanguage();
     // A music switch that reads on plays the music from the start (with its fade-in).
     SoundController::PlayGameBgMusic();

@@ -16,6 +16,7 @@
 #include "framework/ui/WindowManager.h"
 #include "framework/util/CoroutineUtils.h"
 #include "game/DailyDeal.h"
+#include "game/GameRecord.h"
 #include "game/HapticsController.h"
 #include "game/PlayerStats.h"
 #include "game/SoundController.h"
@@ -88,6 +89,7 @@ void GameViewController::BuildGame() {
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
     if (IsDaily()) dealer.Seed(DailyDeal::Seed(dailyDate));
+    GameRecord::Running().OnGameStart();
     MergeScore.clear();
     for (BtnType kind : tools_.Kinds()) ToolParticlePlay(kind, false);
     curScore = 0;
@@ -360,6 +362,7 @@ void GameViewController::CheckNeedRefreshBestScore() {
     if (!isGameOver || !data.GameRecordData || curScore <= data.GameRecordData->UserBestScore) return;
     data.GameRecordData->UserBestScore = curScore;
     data.Save();
+    GameRecord::Running().KeepAsBest(curScore);
     RefreshViewBestScoreText();
 }
 

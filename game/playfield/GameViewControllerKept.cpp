@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/util/CoroutineUtils.h"
+#include "game/GameRecord.h"
 #include "game/PlayerStats.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/JarBounds.h"
@@ -103,6 +104,7 @@ void GameViewController::ResumeGame(const KeptGame& kept) {
     if (!mEmojiParent) return;
     dealer.SetState(kept.deal);
     dailyDate = kept.dailyDate; // a daily game comes back as the same day's
+    GameRecord::Running().Spoil("the game came back from a kept game");
     buildEmojiCount = kept.spawned;
     nextEmojiIndex = kept.next;
     curScore = kept.score;

@@ -76,6 +76,13 @@ TEST(Script, RefusesBadLinesWithTheirNumber) {
         {"resolution 0x960", "line 1: \"resolution\" needs WxH (1 to 8192 each), not \"0x960\""},
         {"wait 1\nresolution 540x960", "line 2: \"resolution\" comes before every other command but \"seed\""},
         {"\xef\xbb\xbf\xef\xbb\xbfwait 1", "line 1: unknown command \"\xef\xbb\xbfwait\""},
+        // A kept best game's header.
+        {"frame 0.1\nversion 1", "line 2: \"version\" comes before every command but the header's"},
+        {"seed 1\nstocks 1 -2", "line 2: \"stocks\" needs whole numbers of 0 to 2147483647"},
+        {"best 2.5", "line 1: \"best\" needs whole numbers of 0 to 2147483647"},
+        {"watch 3000000000", "line 1: \"watch\" needs whole numbers of 0 to 2147483647"},
+        {"daily 2027-02-30", "line 1: \"daily\" needs a date YYYY-MM-DD of the calendar, not \"2027-02-30\""},
+        {"frame 0.1\ntoday 27-01-04", "line 2: \"today\" needs a date YYYY-MM-DD of the calendar, not \"27-01-04\""},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(ErrorOf(text), error) << text;
 
