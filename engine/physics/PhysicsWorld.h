@@ -4,13 +4,12 @@
 //   PhysicsWorld& world = engine.GetModule<PhysicsWorld>();
 //   if (Collider2D* hit = world.OverlapPoint(worldPoint)) Blast(*hit);
 //
-// Every fixed step (0.02 s, the engine's Physics phase, right after FixedUpdate):
+// Every fixed step (Time::FIXED_DELTA, the engine's Physics phase, right after FixedUpdate):
 //   1. bodies and colliders follow their objects: a transform moved by code teleports its
 //      body; a changed lossy scale, offset or size reshapes its collider in place (the
 //      contacts it has are kept, so a resized piece reports no second collision begin)
-//   2. Box2D steps (8 velocity, 3 position iterations); not when every body sleeps and
-//      nothing in the world changed since the last step, where Box2D would only walk its
-//      sleeping bodies and contacts and change none of them
+//   2. Box2D steps (VELOCITY_ITERATIONS, POSITION_ITERATIONS); not when every body sleeps
+//      and nothing in the world changed since the last step (Touch)
 //   3. awake bodies drive their object's world position and rotation
 //   4. notifications, in the order Box2D found them: collision begin, trigger begin, trigger
 //      end; then trigger stay for every overlapping pair (also in the step the pair began)

@@ -112,60 +112,87 @@ bool SoftLayer::KeepPicture(SDL_Renderer* renderer, int w, int h) {
     return true;
 }
 
+namespace {
+/// An output rectangle's place in the half-size picture, SOFT_OFFSET_TEXELS in from its edge.
+SDL_Rect Half(const SDL_Rect& q) {
+    return {q.x / 2 + SOFT_OFFSET_TEXELS, q.y / 2 + SOFT_OFFSET_TEXELS, q.w / 2, q.h / 2};
+}
+} // namespace
+
 bool SoftLayer::Draw(SDL_Renderer* r, const RecordedFrame& f, const SDL_Rect* clip, size_t firstBatch, size_t endBatch,
                      int fromIndex, int toIndex, int& drawCalls) {
     if (firstBatch >= endBatch) return true;
-    const int runFirst = std::max(f.batches[firstBatch].firstIndex, fromIndex);
-    const int runEnd = std::min(f.batches[endBatch - 1].firstIndex + f.batches[endBatch - 1].indexCount, toIndex);
-    if (runEnd <= runFirst) return true;
-    // The run's draws: their bounds and the vertices they use.
-    bounds_.clear();
-    int firstVertex = int(f.vertices.size()), endVertex = 0;
-    for (const RecordedFrame::Draw& d : f.draws) {
-        if (d.firstIndex < runFirst) continue;
-        if (d.firstIndex >= runEnd) break;
-        bounds_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
-        firstVertex = std::min(firstVertex, d.firstVertex);
-        endVertex = std::max(endVertex, d.firstVertex + d.vertexCount);
-    }
+    Run run{firstBatch, endBatch};
+    run.firstIndex = std::max(f.batches[firstBatch].firstIndex, fromIndex);
+    run.endIndex = std::min(f.batches[endBatch - 1].firstIndex + f.batches[endBatch - 1].indexCount, toIndex);
+    if (run.endIndex <= run.firstIndex) return true;
+    CollectRun(f, run);
     // A few small quads cost less drawn directly than the picture's round trip.
     double area = 0;
     for (const SDL_FRect& b : bounds_) area += double(b.w) * double(b.h);
     if (area < SOFT_MIN_RUN_PX) return false;
     const SDL_Rect output{0, 0, f.outW, f.outH};
     const std::vector<SDL_Rect> rects = SoftRects(bounds_, clip ? *clip : output);
-    if (rects.empty() || endVertex <= firstVertex) return true;
+    if (rects.empty() || run.endVertex <= run.firstVertex) return true;
     const int offset = SOFT_OFFSET_TEXELS;
     if (!KeepPicture(r, (f.outW + 1) / 2 + 2 * offset, (f.outH + 1) / 2 + 2 * offset)) return false;
 
     SDL_Texture* target = SDL_GetRenderTarget(r);
     SDL_SetRenderTarget(r, picture_.get());
+    DrawHalfSize(r, f, run, rects, drawCalls);
+    // Their rectangles scaled up over the target.
+    SDL_SetRenderTarget(r, target);
+    SDL_RenderSetClipRect(r, clip);
+    for (const SDL_Rect& q : rects) {
+        const SDL_Rect h = Half(q);
+        SDL_RenderCopy(r, picture_.get(), &h, &q);
+        ++drawCalls;
+    }
+    return true;
+}
+
+void SoftLayer::CollectRun(const RecordedFrame& f, Run& run) {
+    // The run's draws: their bounds and the vertices they use.
+    bounds_.clear();
+    run.firstVertex = int(f.vertices.size());
+    run.endVertex = 0;
+    for (const RecordedFrame::Draw& d : f.draws) {
+        if (d.firstIndex < run.firstIndex) continue;
+        if (d.firstIndex >= run.endIndex) break;
+        bounds_.push_back({d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+        run.firstVertex = std::min(run.firstVertex, d.firstVertex);
+        run.endVertex = std::max(run.endVertex, d.firstVertex + d.vertexCount);
+    }
+}
+
+void SoftLayer::DrawHalfSize(SDL_Renderer* r, const RecordedFrame& f, const Run& run,
+                             const std::vector<SDL_Rect>& rects, int& drawCalls) {
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    auto half = [&](const SDL_Rect& q) { return SDL_Rect{q.x / 2 + offset, q.y / 2 + offset, q.w / 2, q.h / 2}; };
     for (const SDL_Rect& q : rects) {
-        const SDL_Rect h = half(q);
+        const SDL_Rect h = Half(q);
         const SDL_Rect cleared{h.x - SOFT_BORDER_TEXELS, h.y - SOFT_BORDER_TEXELS, h.w + 2 * SOFT_BORDER_TEXELS,
                                h.h + 2 * SOFT_BORDER_TEXELS};
         SDL_RenderFillRect(r, &cleared);
     }
     // The quads at half size, each draw only inside its rectangle.
-    vertices_.assign(f.vertices.begin() + firstVertex, f.vertices.begin() + endVertex);
+    vertices_.assign(f.vertices.begin() + run.firstVertex, f.vertices.begin() + run.endVertex);
     for (SDL_Vertex& v : vertices_)
-        v.position = {v.position.x * 0.5f + float(offset), v.position.y * 0.5f + float(offset)};
-    SDL_Rect inside = half(rects[0]);
+        v.position = {v.position.x * 0.5f + float(SOFT_OFFSET_TEXELS), v.position.y * 0.5f + float(SOFT_OFFSET_TEXELS)};
+    SDL_Rect inside = Half(rects[0]);
     for (const SDL_Rect& q : rects) {
-        const SDL_Rect h = half(q);
+        const SDL_Rect h = Half(q);
         SDL_UnionRect(&inside, &h, &inside);
     }
     SDL_RenderSetClipRect(r, &inside);
-    for (size_t i = firstBatch; i < endBatch; ++i) {
+    for (size_t i = run.firstBatch; i < run.endBatch; ++i) {
         const RecordedFrame::Batch& b = f.batches[i];
-        const int first = std::max(b.firstIndex, runFirst), end = std::min(b.firstIndex + b.indexCount, runEnd);
+        const int first = std::max(b.firstIndex, run.firstIndex),
+                  end = std::min(b.firstIndex + b.indexCount, run.endIndex);
         if (end <= first) continue;
         indices_.resize(size_t(end - first));
-        for (int k = first; k < end; ++k) indices_[size_t(k - first)] = f.indices[size_t(k)] - firstVertex;
+        for (int k = first; k < end; ++k) indices_[size_t(k - first)] = f.indices[size_t(k)] - run.firstVertex;
         if (b.texture) {
             SDL_SetTextureBlendMode(b.texture, b.blend);
             UseScaleMode(r, b);
@@ -176,15 +203,6 @@ bool SoftLayer::Draw(SDL_Renderer* r, const RecordedFrame& f, const SDL_Rect* cl
                            int(indices_.size()));
         ++drawCalls;
     }
-    // Their rectangles scaled up over the target.
-    SDL_SetRenderTarget(r, target);
-    SDL_RenderSetClipRect(r, clip);
-    for (const SDL_Rect& q : rects) {
-        const SDL_Rect h = half(q);
-        SDL_RenderCopy(r, picture_.get(), &h, &q);
-        ++drawCalls;
-    }
-    return true;
 }
 
 } // namespace engine

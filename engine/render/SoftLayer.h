@@ -47,7 +47,18 @@ public:
     void Reset() { picture_.Reset(); }
 
 private:
+    /// A run of soft batches: its batches, its indices and the vertices they use.
+    struct Run {
+        size_t firstBatch = 0, endBatch = 0;
+        int firstIndex = 0, endIndex = 0;
+        int firstVertex = 0, endVertex = 0;
+    };
     bool KeepPicture(SDL_Renderer* renderer, int w, int h);
+    /// The run's vertices, and its draws' bounds in bounds_.
+    void CollectRun(const RecordedFrame& frame, Run& run);
+    /// Clears the picture around `rects` and draws the run into it at half size.
+    void DrawHalfSize(SDL_Renderer* renderer, const RecordedFrame& frame, const Run& run,
+                      const std::vector<SDL_Rect>& rects, int& drawCalls);
 
     Texture picture_;
     int w_ = 0, h_ = 0;

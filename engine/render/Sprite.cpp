@@ -126,6 +126,31 @@ std::shared_ptr<Sprite> Sprite::FromImage(ImagePtr image, const SpriteMeta& meta
     return std::make_shared<Sprite>(std::move(image), r, meta.pivot, meta.pixelsPerUnit, meta.border);
 }
 
+namespace {
+/// Why an SVG picture is refused (empty: it is not), and the size to draw it at (0 × 0: the
+/// size it declares).
+std::string SvgRefusal(const std::vector<unsigned char>& bytes, const SpriteMeta& meta, int& w, int& h) {
+    const int limit = Sprite::MAX_IMAGE_SIZE;
+    SvgSize declared;
+    std::string why;
+    if (!CheckSvg({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, declared, why))
+        return " is not a whole SVG picture: " + why;
+    if (meta.size) {
+        w = ToIntClamped(meta.size->x + 0.5f);
+        h = ToIntClamped(meta.size->y + 0.5f);
+        if (w > limit || h > limit)
+            return " asks for " + std::to_string(w) + "x" + std::to_string(h) + ", above the limit of " +
+                   std::to_string(limit);
+    } else if (declared.width > limit || declared.height > limit) {
+        // Without a size asked for, the decoder renders at the size the file declares.
+        return " declares " + std::to_string(ToIntClamped(std::ceil(declared.width))) + "x" +
+               std::to_string(ToIntClamped(std::ceil(declared.height))) + ", above the limit of " +
+               std::to_string(limit);
+    }
+    return {};
+}
+} // namespace
+
 std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, const std::string& extension,
                                        const SpriteMeta& meta, const std::string& name,
                                        std::function<ImagePtr()> again) {
@@ -147,23 +172,8 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, 
     };
     SDL_Surface* surface = nullptr;
     if (svg) {
-        SvgSize declared;
-        std::string why;
-        if (!CheckSvg({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, declared, why))
-            return refuse(" is not a whole SVG picture: " + why);
         int w = 0, h = 0;
-        if (meta.size) {
-            w = ToIntClamped(meta.size->x + 0.5f);
-            h = ToIntClamped(meta.size->y + 0.5f);
-            if (w > MAX_IMAGE_SIZE || h > MAX_IMAGE_SIZE)
-                return refuse(" asks for " + std::to_string(w) + "x" + std::to_string(h) + ", above the limit of " +
-                              std::to_string(MAX_IMAGE_SIZE));
-        } else if (declared.width > MAX_IMAGE_SIZE || declared.height > MAX_IMAGE_SIZE) {
-            // Without a size asked for, the decoder renders at the size the file declares.
-            return refuse(" declares " + std::to_string(ToIntClamped(std::ceil(declared.width))) + "x" +
-                          std::to_string(ToIntClamped(std::ceil(declared.height))) + ", above the limit of " +
-                          std::to_string(MAX_IMAGE_SIZE));
-        }
+        if (const std::string why = SvgRefusal(bytes, meta, w, h); !why.empty()) return refuse(why);
         surface = DecodeSvg(rw, w, h);
     } else if (png) {
         if (pngWidth > MAX_IMAGE_SIZE || pngHeight > MAX_IMAGE_SIZE)

@@ -20,6 +20,41 @@ bool Floats(const Json& j, size_t n, float* out) {
     return true;
 }
 
+/// Sprite `index` of an atlas's list, or nullptr with `error` set.
+std::shared_ptr<Sprite> ParseSprite(const Json& s, size_t index, const SpriteAtlas& atlas, float ppu,
+                                    std::string& error) {
+    const ImagePtr& image = atlas.image();
+    if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty()) {
+        error = "sprite " + std::to_string(index) + ": needs a \"name\"";
+        return nullptr;
+    }
+    const std::string spriteName = s["name"].get<std::string>();
+    if (atlas.GetSprite(spriteName)) {
+        error = "sprite \"" + spriteName + "\" appears twice";
+        return nullptr;
+    }
+    float r[4], pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
+    if (!s.contains("rect") || !Floats(s["rect"], 4, r)) {
+        error = "sprite \"" + spriteName + "\": \"rect\" must be [x, y, width, height]";
+        return nullptr;
+    }
+    if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(image->w) ||
+        r[1] + r[3] > float(image->h)) {
+        error = "sprite \"" + spriteName + "\": rect lies outside the " + std::to_string(image->w) + " x " +
+                std::to_string(image->h) + " image";
+        return nullptr;
+    }
+    if ((s.contains("pivot") && !Floats(s["pivot"], 2, pivot)) ||
+        (s.contains("border") && !Floats(s["border"], 4, border))) {
+        error = "sprite \"" + spriteName + "\": \"pivot\" is [x, y] and \"border\" [left, bottom, right, top]";
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(image, Rect{r[0], r[1], r[2], r[3]}, Vec2{pivot[0], pivot[1]}, ppu,
+                                           SpriteBorder{border[0], border[1], border[2], border[3]});
+    sprite->name = spriteName;
+    return sprite;
+}
+
 } // namespace
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const ImagePtr& image, std::string name,
@@ -51,36 +86,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const Ima
     atlas->name_ = std::move(name);
     atlas->image_ = image;
     for (size_t i = 0; i < list.size(); ++i) {
-        const Json& s = list[i];
-        const std::string where = "sprite " + std::to_string(i);
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty()) {
-            error = where + ": needs a \"name\"";
-            return nullptr;
-        }
-        const std::string spriteName = s["name"].get<std::string>();
-        if (atlas->GetSprite(spriteName)) {
-            error = "sprite \"" + spriteName + "\" appears twice";
-            return nullptr;
-        }
-        float r[4], pivot[2] = {0.5f, 0.5f}, border[4] = {0, 0, 0, 0};
-        if (!s.contains("rect") || !Floats(s["rect"], 4, r)) {
-            error = "sprite \"" + spriteName + "\": \"rect\" must be [x, y, width, height]";
-            return nullptr;
-        }
-        if (r[0] < 0 || r[1] < 0 || r[2] <= 0 || r[3] <= 0 || r[0] + r[2] > float(image->w) ||
-            r[1] + r[3] > float(image->h)) {
-            error = "sprite \"" + spriteName + "\": rect lies outside the " + std::to_string(image->w) + " x " +
-                    std::to_string(image->h) + " image";
-            return nullptr;
-        }
-        if ((s.contains("pivot") && !Floats(s["pivot"], 2, pivot)) ||
-            (s.contains("border") && !Floats(s["border"], 4, border))) {
-            error = "sprite \"" + spriteName + "\": \"pivot\" is [x, y] and \"border\" [left, bottom, right, top]";
-            return nullptr;
-        }
-        auto sprite = std::make_shared<Sprite>(image, Rect{r[0], r[1], r[2], r[3]}, Vec2{pivot[0], pivot[1]}, ppu,
-                                               SpriteBorder{border[0], border[1], border[2], border[3]});
-        sprite->name = spriteName;
+        auto sprite = ParseSprite(list[i], i, *atlas, ppu, error);
+        if (!sprite) return nullptr;
         atlas->sprites_.push_back(std::move(sprite));
     }
     return atlas;
