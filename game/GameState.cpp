@@ -230,10 +230,12 @@ Json Build() {
     j["dailyDate"] = game.IsDaily() ? Json(game.dailyDate) : Json(nullptr);
     const std::string shared = e ? e->GetModule<DailyDeal>().LastShared() : "";
     j["share"] = shared.empty() ? Json(nullptr) : Json(shared);
-    j["onBoom"] = game.onBoom;
-    j["onHeart"] = game.onHeart;
-    j["boomCount"] = data.BackpackData ? data.BackpackData->BoomBtnCount : 0;
-    j["heartCount"] = data.BackpackData ? data.BackpackData->HeartBtnCount : 0;
+    ToolTable& tools = game.Tools();
+    for (BtnType kind : tools.Kinds()) { // "onBoom", "boomCount", "onHeart", "heartCount"
+        const ToolRow* row = tools.Find(kind);
+        if (row->armedKey) j[row->armedKey] = tools.ToolOf(kind)->IsArmed();
+        if (row->countKey) j[row->countKey] = tools.Stock(kind);
+    }
     j["music"] = data.SettingData ? data.SettingData->IsMusicOn() : true;
     j["sound"] = data.SettingData ? data.SettingData->IsSoundOn() : true;
     j["language"] = Localization::CurrentLanguage();

@@ -37,6 +37,8 @@ ToolRow BombTool::Row() {
     row.picture = "Images/Buttons/boom_btn";
     row.excludes = {BtnType::Heart};
     row.holdsPointer = true;
+    row.armedKey = "onBoom";
+    row.countKey = "boomCount";
     row.make = [] { return std::make_unique<BombTool>(); };
     return row;
 }

@@ -31,6 +31,8 @@ ToolRow HeartTool::Row() {
     row.picture = "Images/Buttons/heart_btn";
     row.rewardIcon = "Images/Icons/heart_2_icon";
     row.excludes = {BtnType::Boom};
+    row.armedKey = "onHeart";
+    row.countKey = "heartCount";
     row.make = [] { return std::make_unique<HeartTool>(); };
     return row;
 }

@@ -111,11 +111,6 @@ void ToolTable::Press(BtnType kind) {
         tool.Arm();
 }
 
-bool ToolTable::Excluded(BtnType kind) const {
-    const Entry* e = EntryOf(kind);
-    return e && Excluded(*e);
-}
-
 bool ToolTable::Excluded(const Entry& e) const {
     for (const Entry& other : entries_) {
         if (&other == &e || !other.tool->IsArmed()) continue;
@@ -165,6 +160,12 @@ bool ToolTable::IsEmpty(BtnType kind) const {
     return !e || IsEmpty(*e);
 }
 
+int ToolTable::Stock(BtnType kind) const {
+    const Entry* e = EntryOf(kind);
+    const int* stock = e && e->row.stock ? e->row.stock() : nullptr;
+    return stock ? *stock : 0;
+}
+
 void ToolTable::Reduce(BtnType kind) {
     Entry* e = EntryOf(kind);
     if (!e || IsEmpty(*e)) return;
@@ -186,9 +187,7 @@ void ToolTable::RefreshCount(BtnType kind) {
     Transform* root = viewRoot_ ? viewRoot_() : nullptr;
     Transform* at = root ? root->Find(e->row.countPath) : nullptr;
     TextLabel* label = at ? at->gameObject().GetComponent<TextLabel>() : nullptr;
-    if (!label) return;
-    const int* stock = e->row.stock ? e->row.stock() : nullptr;
-    label->SetText(std::to_string(stock ? *stock : 0));
+    if (label) label->SetText(std::to_string(Stock(kind)));
 }
 
 void ToolTable::RefreshCounts() {

@@ -47,6 +47,10 @@ struct ToolRow {
     std::vector<BtnType> excludedBy;
     /// While it is armed, presses, drags, releases and keys leave the waiting piece alone.
     bool holdsPointer = false;
+    /// The state dump's keys for whether it is armed and for its stock (game/GameState.h);
+    /// nullptr leaves the tool out of the dump.
+    const char* armedKey = nullptr;
+    const char* countKey = nullptr;
     /// Makes the tool's rules, once for each play controller.
     std::function<std::unique_ptr<Tool>()> make;
 };
@@ -79,8 +83,6 @@ public:
     /// The tool's button: with an empty stock opens the reward screen for it; otherwise, when
     /// the tool is usable and no armed tool excludes it, disarms it or, if it can, arms it.
     void Press(BtnType kind);
-    /// An armed tool other than `kind` excludes it, by its row or by `kind`'s.
-    bool Excluded(BtnType kind) const;
     /// Disarms whatever is armed, spending nothing; false when nothing was.
     bool DisarmAll();
     /// An armed tool holds the pointer (ToolRow::holdsPointer).
@@ -96,6 +98,8 @@ public:
     // Stocks and the game screen.
     /// A stock of 0 (or, from a damaged save, below), or none to read, counts as empty.
     bool IsEmpty(BtnType kind) const;
+    /// The stock, 0 while there is none to read.
+    int Stock(BtnType kind) const;
     /// One less in stock and kept; nothing when it is already empty.
     void Reduce(BtnType kind);
     /// `count` more in stock (none for 0, stopping at the largest int), kept, and every
@@ -119,6 +123,7 @@ private:
     Entry* EntryOf(BtnType kind);
     const Entry* EntryOf(BtnType kind) const;
     bool IsEmpty(const Entry& e) const;
+    /// An armed tool other than `e`'s excludes it, by its row or by `e`'s.
     bool Excluded(const Entry& e) const;
 
     std::function<engine::Transform*()> viewRoot_;

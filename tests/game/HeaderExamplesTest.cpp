@@ -13,6 +13,7 @@
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/KeptGame.h"
 #include "game/screens/ViewName.h"
+#include "game/tools/ToolTable.h"
 #include "support/game/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,14 @@ TEST(HeaderExamples, KeptGame) {
     // end example
     engine.NotifyQuit();
     EXPECT_EQ(f.KeptGameText(), "") << "not kept";
+}
+
+TEST(HeaderExamples, ToolTable) {
+    GameFixture f({.saveJson = "{\"HEART_BUTTON_COUNT\": 1}"});
+    f.h().RunFor(0.3);
+    // example: game/tools/ToolTable.h
+    ToolTable& tools = GameViewController::Instance().Tools();
+    tools.Press(BtnType::Heart); // the heart button: the reward screen, arm or disarm
+    // end example
+    EXPECT_TRUE(f.game().onHeart);
 }

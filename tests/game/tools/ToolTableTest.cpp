@@ -13,6 +13,7 @@
 #include "engine/ui/TextLabel.h"
 #include "framework/animation/ButtonParticleMove.h"
 #include "framework/ui/ViewController.h"
+#include "game/GameState.h"
 #include "game/screens/VideoGetBtnToolView.h"
 #include "game/screens/ViewName.h"
 #include "game/tools/Tool.h"
@@ -68,6 +69,8 @@ ToolRow PinRow(PinStock& stock) {
     row.countPath = "PinButton/CountText";
     row.particlePath = "PinButton/ParticlePath";
     row.picture = "Images/Icons/heart_icon";
+    row.armedKey = "onPin";
+    row.countKey = "pinCount";
     row.make = [] { return std::make_unique<PinTool>(); };
     return row;
 }
@@ -111,6 +114,10 @@ TEST(ToolTable, ATestToolArmsAndDisarmsThroughItsRowAndSpendsOnTheRelease) {
     EXPECT_EQ(f.Label("PinButton/CountText"), "2") << "every count label, the pin's too";
     ASSERT_TRUE(TapGame(f, "PinButton"));
     EXPECT_TRUE(g.Armed());
+    const Json state = GameState::Build();
+    EXPECT_EQ(state["onPin"], true) << "the state dump names it by its row";
+    EXPECT_EQ(state["pinCount"], 2);
+    EXPECT_EQ(state["onBoom"], false);
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 1);
     ButtonParticleMove* lap = f.h().scene().FindObjectsOfType<ButtonParticleMove>()[0];
     EXPECT_EQ(lap->mTargetTrans.Get(), GameElement(f, "PinButton/ParticlePath"));
