@@ -14,6 +14,7 @@ only on localhost or over HTTPS.
 """
 
 import argparse
+import gzip
 import http.server
 import os
 import re
@@ -96,6 +97,9 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
                 break
         with open(sent, "rb") as f:
             data = f.read()
+        if not encoding and self.server.compress_missing and "gzip" in takes:
+            # A build without compressed copies (benchmarks of older builds), gzipped as it goes.
+            data, encoding = gzip.compress(data, 9, mtime=0), "gzip"
         self.send_response(200)
         self.send_header("Content-Type", TYPES[ext])
         self.send_header("Content-Length", str(len(data)))
@@ -118,17 +122,19 @@ class SiteHandler(http.server.BaseHTTPRequestHandler):
 class SiteServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, site, address, count_bytes=None, verbose=False):
+    def __init__(self, site, address, count_bytes=None, verbose=False, compress_missing=False):
         self.site = site
         self.count_bytes = count_bytes
         self.verbose = verbose
+        self.compress_missing = compress_missing
         super().__init__(address, SiteHandler)
 
 
-def start(site, address=("127.0.0.1", 0), count_bytes=None):
+def start(site, address=("127.0.0.1", 0), count_bytes=None, compress_missing=False):
     """A server of `site` answering on its own thread (tests and benchmarks): stop it with
-    shutdown() and server_close()."""
-    server = SiteServer(site, address, count_bytes)
+    shutdown() and server_close(). `count_bytes(name, n)` hears the size of each body sent;
+    with `compress_missing`, files without a .gz copy go out gzipped all the same."""
+    server = SiteServer(site, address, count_bytes, compress_missing=compress_missing)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 

@@ -2,7 +2,8 @@
 // command line, so that ?seed=5&autoplay=0&no-preview plays as `facefall --seed 5
 // --autoplay 0 --no-preview` does. Only the options below pass, and only with a value of
 // their shape; none of them names a file. Anything else is left out and said in one console
-// line.
+// line. A value of the right shape that the game still refuses (a language it has not, a
+// date off the calendar) stops it with its own message, as on the command line.
 
 // Option → the shape its value must have; null for a switch, which takes no value.
 const FACEFALL_URL_OPTIONS = {
@@ -10,6 +11,8 @@ const FACEFALL_URL_OPTIONS = {
   'autoplay': /^\d{1,6}$/,
   'autoplay-continues': /^\d{1,6}$/,
   'resolution': /^\d{1,4}x\d{1,4}$/,
+  'language': /^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8}){0,3}$/,
+  'daily': /^\d{4}-\d{2}-\d{2}$/,
   'preview': null,
   'no-preview': null,
   'verbose': null,

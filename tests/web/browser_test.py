@@ -80,7 +80,8 @@ def check(condition, what):
 # --- a small WebDriver client --------------------------------------------------------------
 
 class WebDriver:
-    def __init__(self, driver, chromium, user_data_dir, extra_args=(), phone=True):
+    def __init__(self, driver, chromium, user_data_dir, extra_args=(), phone=PHONE):
+        """`phone`: the emulated phone's CSS size and pixel ratio, or None for a plain window."""
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             port = s.getsockname()[1]
@@ -106,7 +107,7 @@ class WebDriver:
             args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
         options = {"binary": chromium, "args": args + list(extra_args)}
         if phone:
-            options["mobileEmulation"] = {"deviceMetrics": dict(PHONE, touch=True, mobile=True)}
+            options["mobileEmulation"] = {"deviceMetrics": dict(phone, touch=True, mobile=True)}
         caps = {"browserName": "chrome", "goog:chromeOptions": options, "goog:loggingPrefs": {"browser": "ALL"}}
         self.session = self.call("POST", "/session", {"capabilities": {"alwaysMatch": caps}})["sessionId"]
 

@@ -15,7 +15,9 @@ const cases = [
   ['', [], null],
   ['?seed=5&autoplay=0&no-preview', ['--seed', '5', '--autoplay', '0', '--no-preview'], null],
   ['?preview=1&verbose=true&autoplay-continues=2', ['--preview', '--verbose', '--autoplay-continues', '2'], null],
-  ['?resolution=1125x2436', ['--resolution', '1125x2436'], null],
+  ['?resolution=1125x2436&language=pt-BR&daily=2027-01-04',
+   ['--resolution', '1125x2436', '--language', 'pt-BR', '--daily', '2027-01-04'], null],
+  ['?language=../fr&daily=today', [], ['language=../fr', 'daily=today']],
   // Options that name files or change how the game runs never come from a URL.
   ['?save-dir=/tmp&assets=..%2F..&script=x.txt&state=s.json&screenshot=a.png&record=r&frame-times=f',
    [], ['save-dir=/tmp', 'assets=../..', 'script=x.txt', 'state=s.json', 'screenshot=a.png', 'record=r', 'frame-times=f']],
