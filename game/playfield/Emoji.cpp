@@ -59,7 +59,7 @@ void Emoji::InitComponent() {
     mCc = o.AddComponent<CircleCollider2D>();
     const float w = transform().rect().width;
     mCc->SetRadius(emojiIndex == PlayRules::MAX_EMOJI_INDEX ? w / 4 : w / 2);
-    mRb->SetGravityScale(GRAVITY_SCALE);
+    mRb->SetGravityScale(PlayRules::GRAVITY_SCALE);
     mRb->SetSimulated(false);
     mCc->SetEnabled(false);
     hasLanded = false;
@@ -73,7 +73,7 @@ void Emoji::EnableComponent() {
 void Emoji::Update() {
     if (!startCount) return;
     lineTime -= Time::DeltaTime();
-    if (lineTime < 0.01f) {
+    if (lineTime < PlayRules::LINE_SPENT_BELOW_SECONDS) {
         startCount = false;
         if (playfield_) playfield_->SetGameOver(true);
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/playfield/PlayRules.h"
 
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     /// The merge squash.
     engine::Sequence sequence;
     /// Seconds a landed piece may rest on the danger line.
-    static constexpr float GameOverTime = 2.f;
+    static constexpr float GameOverTime = PlayRules::LINE_SECONDS;
     /// Seconds left on the danger line.
     float lineTime = GameOverTime;
     /// The line timer is running.
@@ -54,7 +55,6 @@ public:
 
     /// Length of the tail relative to the piece's width.
     static constexpr float TAIL_RATIO = 3.2427745f;
-    static constexpr float GRAVITY_SCALE = 1.5f;
 
     bool IsHeart() const { return isHeart; }
     int EmojiIndex() const { return emojiIndex; }

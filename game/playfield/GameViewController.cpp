@@ -367,7 +367,7 @@ void GameViewController::CheckNeedRefreshBestScore() {
 }
 
 void GameViewController::AddComboCount() {
-    if (combo >= 2) SoundController::Instance().PlayMergeCombo(combo);
+    if (combo >= PlayRules::COMBO_CUE_FROM) SoundController::Instance().PlayMergeCombo(combo);
     combo += 1;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The play field's rules and timings: every number the play controller plays by, with its
-// unit and why it has its value. Change a rule here and nowhere else.
+// The play field's rules and timings: every number the play plays by, with its unit and why
+// it has its value. Change a rule here and nowhere else; a component that names a rule the
+// way its templates and callers know it (Emoji::GameOverTime) refers to it here. How an
+// effect looks (a squash's steps, a fade, a trail) stays with the component that draws it.
 
 #include "game/screens/BtnType.h"
 
@@ -19,6 +21,9 @@ struct PlayRules {
     static constexpr int CONTINUE_CLEARS_UP_TO_LEVEL = 6;
 
     // Spawning and dropping.
+    /// Gravity on a piece, as a multiple of the world's (PhysicsWorld::DEFAULT_GRAVITY): more
+    /// than the world's own, so a dropped piece lands quickly and a pile settles sooner.
+    static constexpr float GRAVITY_SCALE = 1.5f;
     /// Seconds between a release and the next spawn: long enough for the dropped piece to
     /// leave the spawn point.
     static constexpr float NEXT_EMOJI_DELAY = 0.51f;
@@ -50,6 +55,9 @@ struct PlayRules {
     static constexpr float MERGE_STAGGER_SECONDS = 0.2f;
     /// Seconds per point while the score label counts up to the new score.
     static constexpr float SCORE_COUNT_STEP_SECONDS = 0.06f;
+    /// The merge of a chain (the merges that follow one drop) from which each plays the combo
+    /// cue, one step higher each time: the first merge of a drop is a plain merge.
+    static constexpr int COMBO_CUE_FROM = 2;
 
     // Score feedback, on the game screen's effects layer.
     /// A merge's "+N" rises this many design units from the merge point over this many
@@ -61,7 +69,7 @@ struct PlayRules {
     static constexpr float SCORE_FLOAT_FADE_SECONDS = 0.45f;
     /// The merge of a chain from which the combo counter shows ("Combo ×2"): the first one
     /// that plays a combo cue.
-    static constexpr int COMBO_FIRST_SHOWN = 2;
+    static constexpr int COMBO_FIRST_SHOWN = COMBO_CUE_FROM;
     /// Seconds the counter stays after the chain's latest merge, then the seconds of its fade:
     /// a chain's merges come MERGE_STAGGER_SECONDS apart, so the counter holds through it.
     static constexpr float COMBO_HOLD_SECONDS = 0.9f;
@@ -98,6 +106,16 @@ struct PlayRules {
     static constexpr float KEY_MOVE_SPEED = 1000.f;
 
     // Danger line and continue.
+    /// Seconds a landed piece may rest on the danger line before the game is over; leaving the
+    /// line refills its timer.
+    static constexpr float LINE_SECONDS = 2.f;
+    /// A line timer is spent once fewer seconds than this are left: frame deltas summed in
+    /// floats may leave a crumb above 0 after exactly LINE_SECONDS, which would cost a frame.
+    static constexpr float LINE_SPENT_BELOW_SECONDS = 0.01f;
+    /// Seconds after a warning before a landed piece in the warning area may start another:
+    /// the blinks take about two seconds, and the calm after them keeps a pile that stays near
+    /// the line from blinking without end.
+    static constexpr float WARNING_REARM_SECONDS = 5.f;
     /// The danger line blinks this many times, a third of a second apart, each blink fading
     /// in and out over a seventh of a second: six blinks in about two seconds, the time a
     /// piece may rest on the line.

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayRules.h"
 
 using namespace engine;
 
@@ -21,6 +22,6 @@ void WarningArea::OnTriggerStay2D(Collider2D& other) {
 }
 
 Routine WarningArea::ReArm() {
-    co_await WaitSeconds(WARNING_INTERVAL);
+    co_await WaitSeconds(PlayRules::WARNING_REARM_SECONDS);
     needShowWarning = true;
 }
