@@ -130,6 +130,18 @@ struct PlayRules {
     /// to aim through), and the seconds of its fades.
     static constexpr float MASK_ALPHA = 0.7f;
     static constexpr float MASK_SECONDS = 0.3f;
+    /// Seconds bomb mode stays on after a throw, while the mask starts to fade: a second tap
+    /// on a piece within them throws a second bomb.
+    static constexpr float BOMB_MODE_AFTER_THROW_SECONDS = 0.2f;
+    /// Seconds a thrown bomb flies to the point where its target was: the target may move
+    /// meanwhile and is destroyed wherever it is on arrival.
+    static constexpr float BOMB_FLIGHT_SECONDS = 1.5f;
+    /// Radius of the blast circle in the bomb's local units (those of the pieces' sizes): a
+    /// circle as wide as a level-11 piece, reaching the pieces around the target, not the jar.
+    static constexpr float BLAST_RADIUS = 180.f;
+    /// Seconds the blast circle stays open after arrival: pieces that fall or merge into it
+    /// meanwhile are blasted too.
+    static constexpr float BLAST_SECONDS = 1.2f;
     /// Tools granted by the tool reward screen's video button.
     static constexpr int VIDEO_REWARD_COUNT = 1;
 

@@ -42,7 +42,8 @@ void ThrowBoomAni::Start() {
 }
 
 void ThrowBoomAni::InitBoomRotate() {
-    Tweens::Rotate(transform(), SPIN_DEGREES, FLIGHT_SECONDS, RotateMode::Beyond360).SetEase(Ease::Linear);
+    Tweens::Rotate(transform(), SPIN_DEGREES, PlayRules::BOMB_FLIGHT_SECONDS, RotateMode::Beyond360)
+        .SetEase(Ease::Linear);
 }
 
 void ThrowBoomAni::InitBoomEmoji() { possibleBoomEmojis.clear(); }
@@ -58,7 +59,7 @@ void ThrowBoomAni::InitBoomMoveAni(Vec3 targetPos, std::function<void()> Complet
     const Vec3 control = (s + targetPos) * 0.5f + CONTROL_OFFSET;
     std::vector<Vec3> points = GetBeizerList(s, control, targetPos, PATH_POINTS);
 
-    Tweens::Float(0, 1, BOOM_MODE_SECONDS).OnComplete([thrower = thrower_] {
+    Tweens::Float(0, 1, PlayRules::BOMB_MODE_AFTER_THROW_SECONDS).OnComplete([thrower = thrower_] {
         if (thrower) thrower->OnBombModeOver();
     });
 
@@ -72,7 +73,9 @@ void ThrowBoomAni::InitBoomMoveAni(Vec3 targetPos, std::function<void()> Complet
         if (smoke_) smoke_->InitFollowBoom(&t);
     }
 
-    Tweens::Path(t, std::move(points), FLIGHT_SECONDS).SetEase(Ease::Linear).OnComplete([this] { Arrive(); });
+    Tweens::Path(t, std::move(points), PlayRules::BOMB_FLIGHT_SECONDS).SetEase(Ease::Linear).OnComplete([this] {
+        Arrive();
+    });
 
     t.SetLocalScale({0, 0, 0});
     Ref<Transform> self(&t);
@@ -103,7 +106,7 @@ void ThrowBoomAni::HideBoom() {
 
 void ThrowBoomAni::BoomEmoji() {
     mCc = gameObject().AddComponent<CircleCollider2D>();
-    mCc->SetRadius(BLAST_RADIUS);
+    mCc->SetRadius(PlayRules::BLAST_RADIUS);
     mCc->SetIsTrigger(true);
     mCc->SetOffset({0, 0});
 }

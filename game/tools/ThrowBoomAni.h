@@ -1,12 +1,9 @@
 #pragma once
-// The thrown bomb: flies from the bomb button to the target point along an arc in 1.5 s,
-// growing to double size and back while it turns, trailing white smoke; on arrival it hides,
-// spawns the explosion and opens a blast circle for 1.2 s, then destroys itself.
-//
-// Timeline from the throw (t = 0): 0.2 s bomb mode off; 1.1 s largest; 1.5 s arrival (bomb
-// hidden, button particles removed, blast circle on, explosion spawned, completion callback);
-// 1.9 s tail particles stopped; 2.7 s bomb and blast circle gone; 3.5 s explosion gone;
-// 5.5 s smoke gone. The timers are tweens without a target, so they outlive the bomb. Bomb
+// The thrown bomb: flies from the bomb button to the target point along an arc in
+// PlayRules::BOMB_FLIGHT_SECONDS, growing to PEAK_SCALE and back while it turns, trailing
+// white smoke; on arrival it hides, spawns the explosion, opens the blast circle for
+// PlayRules::BLAST_SECONDS and then destroys itself. Its timers (the end of bomb mode, the
+// smoke's and the explosion's) are tweens without a target, so they outlive the bomb. Bomb
 // mode and the button particles are the thrower's: the bomb tells it when (BombThrower).
 //
 // The blast circle destroys every piece it meets except one of the highest level met: at
@@ -17,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "game/playfield/PlayRules.h"
 
 #include <functional>
 #include <vector>
@@ -33,7 +31,8 @@ class WhiteSmokeMove;
 class BombThrower {
 public:
     virtual ~BombThrower() = default;
-    /// BOOM_MODE_SECONDS after the throw, whether or not the bomb is still there: bomb mode ends.
+    /// PlayRules::BOMB_MODE_AFTER_THROW_SECONDS after the throw, whether or not the bomb is
+    /// still there: bomb mode ends.
     virtual void OnBombModeOver() = 0;
     /// The bomb arrived, before its blast circle opens.
     virtual void OnBombArrived() = 0;
@@ -49,17 +48,21 @@ public:
     static constexpr int PATH_POINTS = 100;
     /// Offset of the curve's control point from the midpoint, world units.
     static constexpr engine::Vec3 CONTROL_OFFSET{1, 4, 0};
-    static constexpr float FLIGHT_SECONDS = 1.5f;
-    static constexpr float BOOM_MODE_SECONDS = 0.2f;
+    /// The flight's size: growing from nothing to PEAK_SCALE, then back to 1 as it arrives.
     static constexpr float GROW_SECONDS = 1.1f;
     static constexpr float SHRINK_SECONDS = 0.4f;
     static constexpr float PEAK_SCALE = 2.f;
+    static_assert(GROW_SECONDS + SHRINK_SECONDS == PlayRules::BOMB_FLIGHT_SECONDS,
+                  "the bomb is back to size on arrival");
+    /// The turn over the flight, degrees about the axis facing the viewer.
     static constexpr float SPIN_DEGREES = -270.f;
-    /// Blast circle radius in the bomb's local units (those of the pieces' sizes).
-    static constexpr float BLAST_RADIUS = 180.f;
+    /// Seconds after arrival until the tail particles stop; the blast circle stays open
+    /// BLAST_REST_SECONDS more.
     static constexpr float TAIL_SECONDS = 0.4f;
-    /// The blast circle lives TAIL_SECONDS + BLAST_REST_SECONDS.
     static constexpr float BLAST_REST_SECONDS = 0.8f;
+    static_assert(TAIL_SECONDS + BLAST_REST_SECONDS == PlayRules::BLAST_SECONDS,
+                  "the blast circle stays open PlayRules::BLAST_SECONDS");
+    /// Seconds the explosion and the smoke stay after arrival.
     static constexpr float EXPLOSION_SECONDS = 2.f;
     static constexpr float SMOKE_SECONDS = 4.f;
 

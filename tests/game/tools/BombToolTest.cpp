@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "framework/animation/ButtonParticleMove.h"
 #include "game/SoundController.h"
+#include "game/playfield/PlayRules.h"
 #include "game/screens/VideoGetBtnToolView.h"
 #include "game/screens/ViewName.h"
 #include "game/tools/WhiteSmokeMove.h"
@@ -164,7 +165,7 @@ TEST(BombTool, OneThrowFollowsItsTimeline) {
     EXPECT_FALSE(ref) << "destroyed on arrival";
     ASSERT_TRUE(bomb->mCc);
     EXPECT_TRUE(bomb->mCc->isTrigger());
-    EXPECT_FLOAT_EQ(bomb->mCc->radius(), ThrowBoomAni::BLAST_RADIUS);
+    EXPECT_FLOAT_EQ(bomb->mCc->radius(), PlayRules::BLAST_RADIUS);
     EXPECT_EQ(bomb->gameObject().GetComponent<Image>()->color.a, 0.f) << "hidden";
     EXPECT_EQ(Effects(f, "GasExplosionFire"), 1);
     EXPECT_EQ(CountOf<ButtonParticleMove>(f), 1) << "fading out";
