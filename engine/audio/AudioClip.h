@@ -2,26 +2,24 @@
 // A decoded sound: 16-bit samples at the clip's rate(), mono or stereo interleaved; the
 // mixer steps through them at its own rate.
 //
-// WAV files are decoded once (PCM 8/16/24/32-bit integer, 32/64-bit float, plain or
-// extensible format; mono or stereo; any rate from 1 kHz to 384 kHz) and converted to
-// AudioClip::RATE. Ogg Vorbis files (mono or stereo, engine/audio/OggVorbis.h) keep their own
-// rate. Files larger than MAX_FILE_BYTES or longer than MAX_SECONDS are refused.
-// Samples are kept as 16-bit integers (the game's cues are 16-bit files).
+// WAV files (PCM 8/16/24/32-bit integer, 32/64-bit float, plain or extensible; mono or
+// stereo; any rate from 1 kHz to 384 kHz) are converted to RATE; Ogg Vorbis files (mono or
+// stereo, engine/audio/OggVorbis.h) keep their own rate. Files larger than MAX_FILE_BYTES or
+// longer than MAX_SECONDS are refused.
 //
-// An Ogg Vorbis file whose samples would take STREAM_MIN_BYTES or more (the background
-// music) is kept as its compressed bytes and decoded as it plays, STREAM_OGG_CHUNK_FRAMES at a
-// time, on from where it was or sought to a new place (a loop's seam, a jump of the source's
-// time). One cut short plays what is there (a warning when loaded); a page that cannot be
-// decoded ends the clip as a WAV file gone does (Failed(), one log line).
-//
-// Long sounds are streamed: a WAV file of the asset folder whose samples would take
-// STREAM_MIN_BYTES or more at the mixer's rate (the background music: 7 MB) is not decoded
-// when loaded. Only its header is read; the mixer decodes it as it plays, STREAM_CHUNK_FRAMES
-// at a time into one of STREAM_CHUNKS buffers, with the very conversion a whole decode uses,
-// so a streamed clip mixes to the same samples. The file is opened again for each chunk: one
-// that went away or was cut short ends the clip (Failed(), one log line), and the mixer stops
-// its sources. Streaming happens on the thread that mixes (the main thread); several sources
-// playing one streamed clip at different places read the file more often, but still right.
+// A clip whose samples would take STREAM_MIN_BYTES or more is streamed, decoded by the mixer
+// as it plays into one of STREAM_CHUNKS buffers, on from where it was or sought to a new place
+// (a loop's seam, a jump of the source's time):
+// - an Ogg Vorbis file (the background music) is kept as its compressed bytes and decoded
+//   STREAM_OGG_CHUNK_FRAMES at a time; one cut short plays what is there (a warning when
+//   loaded);
+// - a WAV file of the asset folder is kept as its header and decoded STREAM_CHUNK_FRAMES at a
+//   time with the very conversion a whole decode uses, so it mixes to the same samples; the
+//   file is opened again for each chunk (several sources at different places read it more
+//   often, but still right).
+// A stream that cannot go on (a WAV file gone or cut short, an Ogg page that does not decode)
+// ends the clip: Failed(), one log line, and the mixer stops its sources. Streaming runs on
+// the thread that mixes (the main thread).
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // (pictures' half-size levels and atlas pages: PictureCache.h; sampling: QuadSampling.h;
 // outlines: QuadOutline.h; soft runs at half resolution: SoftLayer.h; the window's kept and
 // base pictures) changes what it costs, and what it shows by no more than rounding;
-// docs/ARCHITECTURE.md ("Drawing and resting") says why each is there.
+// docs/RENDERING.md says why each is there.
 
 #include "engine/core/Math.h"
 #include "engine/render/ImageRegion.h"
