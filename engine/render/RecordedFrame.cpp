@@ -12,6 +12,19 @@ void RecordedFrame::Clear() {
     vertices.clear();
     indices.clear();
     covered = false;
+    band = {};
+}
+
+int RecordedFrame::Bands(SDL_Rect out[4]) const {
+    int n = 0;
+    auto add = [&](int x, int y, int w, int h) {
+        if (w > 0 && h > 0) out[n++] = {x, y, w, h};
+    };
+    add(0, 0, outW, box.y);
+    add(0, box.y + box.h, outW, outH - box.y - box.h);
+    add(0, box.y, box.x, box.h);
+    add(box.x + box.w, box.y, outW - box.x - box.w, box.h);
+    return n;
 }
 
 namespace {
@@ -166,10 +179,21 @@ private:
 
 } // namespace
 
+namespace {
+bool SameBand(const RecordedFrame::Band& a, const RecordedFrame::Band& b) {
+    if (a.on != b.on) return false;
+    return !a.on || (a.pictureId == b.pictureId && std::memcmp(a.vertices, b.vertices, sizeof a.vertices) == 0);
+}
+
+/// Whether two recordings share output size, letterbox, clear, first-draw cover and band.
+bool SameSetting(const RecordedFrame& a, const RecordedFrame& b) {
+    return a.outW == b.outW && a.outH == b.outH && SDL_RectEquals(&a.box, &b.box) && SameColor(a.clear, b.clear) &&
+           a.covered == b.covered && SameBand(a.band, b.band);
+}
+} // namespace
+
 int SamePrefix(const RecordedFrame& a, const RecordedFrame& b) {
-    if (a.outW != b.outW || a.outH != b.outH || !SDL_RectEquals(&a.box, &b.box) || !SameColor(a.clear, b.clear) ||
-        a.covered != b.covered)
-        return 0;
+    if (!SameSetting(a, b)) return 0;
     const size_t common = std::min(a.draws.size(), b.draws.size());
     size_t n = 0;
     while (n < common && SameDraw(a, a.draws[n], b, b.draws[n])) ++n;
@@ -179,9 +203,7 @@ int SamePrefix(const RecordedFrame& a, const RecordedFrame& b) {
 FrameDamage FindDamage(const RecordedFrame& before, const RecordedFrame& after) {
     FrameDamage full;
     full.full = true;
-    if (before.outW != after.outW || before.outH != after.outH || !SDL_RectEquals(&before.box, &after.box) ||
-        !SameColor(before.clear, after.clear) || before.covered != after.covered)
-        return full;
+    if (!SameSetting(before, after)) return full;
     DamageCollector damage(after.outW, after.outH);
     const auto& a = before.draws;
     const auto& b = after.draws;

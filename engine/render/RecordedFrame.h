@@ -30,6 +30,17 @@ struct RecordedFrame {
         float x0, y0, x1, y1; // bounds of its vertices
     };
 
+    /// Where the framebuffer leaves bands of the output beside it (a window of another shape):
+    /// its first draw, a picture covering it opaquely (the background), again with the whole
+    /// output covered, drawn in the bands behind the frame instead of black. No texture: a
+    /// plain colour.
+    struct Band {
+        bool on = false;
+        SDL_Texture* texture = nullptr;
+        uint64_t textureId = 0, pictureId = 0; // as a Batch's, and a Draw's
+        SDL_Vertex vertices[4]{};              // lower-left, upper-left, upper-right, lower-right
+    };
+
     std::vector<Batch> batches;
     std::vector<Draw> draws;
     std::vector<SDL_Vertex> vertices;
@@ -38,6 +49,11 @@ struct RecordedFrame {
     int outW = 0, outH = 0;
     SDL_Color clear{};
     bool covered = false; // the first draw fills the output opaquely: no clear
+    Band band;
+
+    /// The parts of the output outside the box (up to four: above, below, left, right);
+    /// returns how many.
+    int Bands(SDL_Rect out[4]) const;
 
     void Clear();
     /// Adds the bounds of the draw that made the vertices from `firstVertex` and the indices
@@ -77,7 +93,7 @@ void JoinSmallNearestBatches(RecordedFrame& frame);
 void UseScaleMode(SDL_Renderer* renderer, const RecordedFrame::Batch& batch);
 
 /// How many draws at the start of two recordings are the same (none when their output
-/// size, letterbox, clear or first-draw cover differ).
+/// size, letterbox, clear, first-draw cover or band differ).
 int SamePrefix(const RecordedFrame& a, const RecordedFrame& b);
 
 /// Where `after` differs from `before`. Draws are matched in order; with the same number of

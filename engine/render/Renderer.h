@@ -54,7 +54,9 @@ public:
     /// SDL's name of the driver ("software", "opengl", ...).
     std::string driverName() const;
 
-    /// Starts recording a frame that is cleared to `clear` (the letterbox bars are black).
+    /// Starts recording a frame that is cleared to `clear`. The letterbox bars show the
+    /// frame's first draw enlarged, when it is a picture covering the framebuffer opaquely
+    /// (the background); black otherwise.
     void BeginFrame(Color clear);
     /// Sends the recorded frame unless it is the frame sent last; true when it was sent.
     bool EndFrame();
@@ -136,7 +138,8 @@ private:
     void Send(const RecordedFrame& frame, const FrameDamage& damage, SDL_Texture* target);
     /// Draws the recorded indices from `fromIndex` up to `toIndex`, clipped to `clip`.
     void DrawBatches(const RecordedFrame& frame, const SDL_Rect* clip, int fromIndex, int toIndex);
-    /// Clears (bars black, the box in the clear colour) and draws the indices up to `toIndex`.
+    /// Clears (the bars black or their band, the box in the clear colour) and draws the
+    /// indices up to `toIndex`.
     void FillWhole(const RecordedFrame& frame, bool bars, int toIndex);
     /// Keeps, drops or makes the base picture for frame_, whose first `same` draws equal the
     /// frame sent last.
@@ -149,7 +152,12 @@ private:
     /// of it is drawn.
     SDL_Texture* WindowTarget(FrameDamage& damage);
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
-    bool CoversOutput(const SDL_FPoint* corners) const;
+    /// As ToOutput, with the framebuffer scaled about the output's middle to cover all of it.
+    SDL_FPoint ToCover(Vec2 p) const;
+    /// Whether a quad with these output corners is axis-aligned and holds all of `area`.
+    static bool Covers(const SDL_FPoint* corners, const SDL_Rect& area);
+    /// Draws the frame's band (RecordedFrame::Band) where the bands meet `clip`.
+    void DrawBand(const RecordedFrame& frame, const SDL_Rect& clip);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr; // headless framebuffer

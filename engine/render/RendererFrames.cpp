@@ -67,8 +67,32 @@ void Renderer::DrawBatches(const RecordedFrame& f, const SDL_Rect* clip, int fro
     }
 }
 
+void Renderer::DrawBand(const RecordedFrame& f, const SDL_Rect& clip) {
+    static constexpr int QUAD[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Rect bands[4];
+    const int n = f.Bands(bands);
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&bands[i], &clip, &r)) continue;
+        SDL_RenderSetClipRect(renderer_, &r);
+        if (f.band.texture) {
+            // Enlarged, so filtered, whatever the frame's draws of the same texture use.
+            UseScaleMode(renderer_, {f.band.texture, f.band.textureId, SDL_BLENDMODE_NONE, 0, 0});
+            SDL_SetTextureBlendMode(f.band.texture, SDL_BLENDMODE_NONE);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        }
+        SDL_RenderGeometry(renderer_, f.band.texture, f.band.vertices, 4, QUAD, 6);
+        ++drawCalls_;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void Renderer::FillWhole(const RecordedFrame& f, bool bars, int toIndex) {
-    if (!f.covered) {
+    if (bars && f.band.on) {
+        // The band fills the bars and the first draw the box: nothing is cleared.
+        DrawBand(f, {0, 0, f.outW, f.outH});
+    } else if (!f.covered) {
         // The bars are black; the framebuffer's own clear colour fills its box.
         const SDL_Color c = bars ? SDL_Color{0, 0, 0, 255} : f.clear;
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -108,6 +132,8 @@ void Renderer::Send(const RecordedFrame& f, const FrameDamage& damage, SDL_Textu
             if (baseDraws_ > 0) {
                 SDL_RenderCopy(renderer_, base_.get(), &r, &r);
                 ++drawCalls_;
+            } else if (bars && f.band.on) {
+                DrawBand(f, r); // inside the box the first draw covers it
             } else if (!f.covered) {
                 SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
                 if (bars) {

@@ -148,7 +148,18 @@ void Renderer::RecordQuad(const Vec2 corners[4], Rect uv, SDL_Color c, const Qua
     auto vertex = [&](float s, float t) { frame_.vertices.push_back({point(s, t), c, texel(s, t)}); };
     if (first && opaque) {
         const SDL_FPoint outline[4] = {point(0, 1), point(0, 0), point(1, 0), point(1, 1)};
-        frame_.covered = CoversOutput(outline);
+        frame_.covered = Covers(outline, {0, 0, frame_.outW, frame_.outH});
+        // Bands the framebuffer leaves in the output show the picture that covers it, enlarged
+        // about the middle to cover them too.
+        if (!frame_.covered && Covers(outline, box_)) {
+            RecordedFrame::Band& band = frame_.band;
+            band.on = true;
+            band.texture = slot ? slot->texture : nullptr;
+            band.textureId = slot ? slot->id : 0;
+            band.pictureId = slot ? slot->pictureId : 0;
+            const float st[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}}; // corners' place along the quad
+            for (int i = 0; i < 4; ++i) band.vertices[i] = {ToCover(corners[i]), c, texel(st[i][0], st[i][1])};
+        }
     }
     if (look.outline) {
         // Only the visible part: a fan over the outline's corners.
@@ -210,9 +221,15 @@ void Renderer::Open(const TextureSlot* slot, SDL_BlendMode blend, bool soft, boo
     frame_.batches.push_back({texture, id, blend, int(frame_.indices.size()), 0, soft, nearest});
 }
 
-bool Renderer::CoversOutput(const SDL_FPoint* p) const {
+SDL_FPoint Renderer::ToCover(Vec2 p) const {
+    const float w = float(width_), h = float(height_), outW = float(frame_.outW), outH = float(frame_.outH);
+    const float s = std::max(outW / w, outH / h);
+    return {(outW - w * s) / 2 + p.x * s, (outH - h * s) / 2 + (h - p.y) * s};
+}
+
+bool Renderer::Covers(const SDL_FPoint* p, const SDL_Rect& area) {
     // Only the very first draw of a frame may replace the clear, and only when the whole
-    // output lies inside its axis-aligned rectangle.
+    // area lies inside its axis-aligned rectangle.
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (int i = 1; i < 4; ++i) {
         x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
@@ -222,7 +239,7 @@ bool Renderer::CoversOutput(const SDL_FPoint* p) const {
         const bool onX = p[i].x == x0 || p[i].x == x1, onY = p[i].y == y0 || p[i].y == y1;
         if (!onX || !onY) return false; // turned
     }
-    return x0 <= 0 && y0 <= 0 && x1 >= float(frame_.outW) && y1 >= float(frame_.outH);
+    return x0 <= float(area.x) && y0 <= float(area.y) && x1 >= float(area.x + area.w) && y1 >= float(area.y + area.h);
 }
 
 } // namespace engine

@@ -2,7 +2,8 @@
 # Usage: window_test.sh FACEFALL ASSETS WORKDIR
 # Starts Xvfb, opens the game window, drops the waiting piece with the mouse (xdotool) as a
 # player would, and checks the drop in the game's state dump and the frame in a screenshot
-# of the screen; the window's class names the desktop entry and it carries the game's icon.
+# of the screen, and that a widened window shows the background beside the game, not black;
+# the window's class names the desktop entry and it carries the game's icon.
 # Exit 77: skipped.
 game=$1 assets=$2 work=$3
 command -v xwd >/dev/null || { echo "SKIP: xwd is not installed"; exit 77; }
@@ -39,6 +40,11 @@ sleep 0.3
 xdotool mouseup 1
 sleep 1.5
 xwd -root -silent >"$work/screen.xwd" || { echo "FAIL: xwd"; exit 1; }
+# Made wider than the game's shape, the window shows the game in the middle, and the
+# background beside it.
+xdotool windowsize "$wid" 760 600
+sleep 1.5
+xwd -root -silent >"$work/wide.xwd" || { echo "FAIL: xwd"; exit 1; }
 kill -0 "$game_pid" 2>/dev/null || { echo "FAIL: the game quit early"; cat "$work/game.log"; exit 1; }
 wait "$game_pid"
 status=$?
@@ -62,7 +68,15 @@ if command -v convert >/dev/null; then
   px=$(convert "$work/screen.xwd" -format "%[fx:int(255*p{$((X + WIDTH / 2)),$((Y + HEIGHT * 27 / 100))}.r)],%[fx:int(255*p{$((X + WIDTH / 2)),$((Y + HEIGHT * 27 / 100))}.b)]" info:)
   r=${px%,*} b=${px#*,}
   [ "$r" -gt "$b" ] || { echo "FAIL: the screenshot shows r=$r b=$b where the game's warm background should be"; exit 1; }
-  echo "screenshot: $work/screen.png"
+  convert "$work/wide.xwd" "$work/wide.png"
+  eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null || echo WIDTH=760 HEIGHT=600)"
+  for side in $((X + 8)) $((X + 752)); do
+    px=$(convert "$work/wide.xwd" -format "%[fx:int(255*p{$side,$((Y + 150))}.r)],%[fx:int(255*p{$side,$((Y + 150))}.b)]" info:)
+    r=${px%,*} b=${px#*,}
+    [ "$r" -gt $((b + 20)) ] ||
+      { echo "FAIL: the widened window shows r=$r b=$b beside the game, not its background"; exit 1; }
+  done
+  echo "screenshots: $work/screen.png, $work/wide.png"
 else
   [ -s "$work/screen.xwd" ] || { echo "FAIL: empty screenshot"; exit 1; }
 fi

@@ -1,6 +1,7 @@
 // The window on SDL's offscreen video driver with the software renderer: what is drawn
 // and where a click lands agree in every window shape, also in the frame right after a
-// resize; a frame that shows nothing new is neither drawn nor presented again; one drawn
+// resize; the bars show the background enlarged; a frame that shows nothing new is neither
+// drawn nor presented again; one drawn
 // in parts (changed rectangles, a copy of its still draws) looks like one drawn whole; a
 // window made before its renderer sends no presses until it has one; the screen saver stays
 // allowed; a change of the system's languages reaches the labels.
@@ -34,6 +35,10 @@ struct Pointers final : InputObserver {
 class WindowFixture : public ::testing::Test, public ILayerDrawable {
 public:
     void DrawAsLayer(DrawContext& ctx) override {
+        if (background_) {
+            const Vec2 all[4] = {{0, 0}, {0, FB_H}, {FB_W, FB_H}, {FB_W, 0}};
+            ctx.renderer.DrawQuad(background_, all, {0, 0, 1, 1}, Color::White());
+        }
         const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
         ctx.renderer.DrawQuad(nullptr, quarter, {0, 0, 1, 1}, {1, 0, 0, 1});
         for (const Box& b : boxes_) {
@@ -114,6 +119,7 @@ protected:
         Color color;
     };
     std::vector<Box> boxes_; // drawn over the red quarter, in order
+    ImagePtr background_;    // drawn first over the whole framebuffer, when set
 
     Harness h_;
     std::unique_ptr<Window> window_;
@@ -150,6 +156,44 @@ TEST_F(WindowFixture, DrawingAndPointerAgreeInEveryShapeRightAfterAResize) {
         }
         // Pictures loaded from now on keep what a window of this size draws from them.
         EXPECT_NEAR(PictureOutputScale(), float(box.w) / FB_W, 0.01f) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(WindowFixture, BarsShowTheBackgroundEnlargedAlsoWhereAFrameIsDrawnInParts) {
+    // Green above, magenta below: the bars show the part of it that lies beyond the box.
+    background_ = MakeSolidImage(8, 8, {0, 0.8f, 0, 1});
+    const SDL_Rect below{0, 4, 8, 4};
+    SDL_FillRect(background_.get(), &below, SDL_MapRGBA(background_->format, 200, 0, 200, 255));
+    auto green = [](SDL_Color c) { return c.g > 150 && c.r < 50 && c.b < 50; };
+    auto magenta = [](SDL_Color c) { return c.r > 150 && c.b > 150 && c.g < 50; };
+    struct Case {
+        int w, h;
+        int topX, topY, bottomX, bottomY; // a pixel of a bar high up, and one low down
+    };
+    for (Case c : {Case{800, 600, 60, 60, 60, 540}, Case{400, 1000, 200, 60, 200, 940}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Resize(c.w, c.h);
+        boxes_ = {{0, 600, 120, {1, 1, 0, 1}}};
+        h_.Step();
+        const SDL_Rect box = Renderer::Letterbox(FB_W, FB_H, c.w, c.h);
+        const SDL_Point high{c.topX, c.topY};
+        ASSERT_FALSE(SDL_PointInRect(&high, &box));
+        EXPECT_TRUE(green(Pixel(c.topX, c.topY)));
+        EXPECT_TRUE(magenta(Pixel(c.bottomX, c.bottomY)));
+        EXPECT_TRUE(magenta(Pixel(box.x + box.w * 3 / 4, box.y + box.h * 3 / 4))) << "the background, not the clear";
+        // A box at the framebuffer's left edge moves: its changed rectangles reach into the bar.
+        for (int i = 0; i < 6; ++i) {
+            boxes_[0].y += 40;
+            h_.Step();
+        }
+        const std::vector<Uint8> partial = Pixels();
+        window_->renderer().Invalidate();
+        h_.Step();
+        const std::vector<Uint8> whole = Pixels();
+        ASSERT_EQ(partial.size(), whole.size());
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += std::abs(int(partial[i]) - int(whole[i])) > 2;
+        EXPECT_EQ(differing, 0);
     }
 }
 
