@@ -1,6 +1,7 @@
-// The jar a player sees is the jar the physics uses, on every screen shape from a 3:4 tablet
-// to a 9:21 phone: the walls' and floor's inner faces (from the state dump) lie on the drawn
-// rim's inner edges (read off the frame), and the whole jar and the top bar are on screen.
+// The jar a player sees is the jar the physics uses, on every screen shape from a landscape
+// page and a 3:4 tablet to a 9:21 phone: the walls' and floor's inner faces (from the state
+// dump) lie on the drawn rim's inner edges (read off the frame), and the whole jar and the top
+// bar are on screen.
 // The top level's face is its collider, so two suns rest face to face inside the jar.
 #include "support/Pixels.h"
 #include "support/game/GameFixture.h"
@@ -24,7 +25,10 @@ namespace {
 struct Shape {
     int width, height;
 };
-const Shape kShapes[] = {{1536, 2048}, {1080, 1920}, {1080, 2340}, {1125, 2436}, {1440, 3200}};
+// Also the shapes a page gives the browser's framebuffer: a 390 × 844 phone and a 1280 × 720
+// landscape window.
+const Shape kShapes[] = {{1536, 2048}, {1080, 1920}, {1080, 2340}, {1125, 2436},
+                         {1440, 3200}, {1080, 2337}, {3413, 1920}};
 
 /// The rim is dark brown; the inside of the jar is a light peach glass.
 bool IsRim(Rgb c) { return c.r + c.g + c.b < 3 * 150; }
@@ -45,6 +49,8 @@ TEST(Jar, CollidersMatchTheDrawnRimAndTheJarFitsEveryScreenShape) {
         options.height = shape.height;
         GameFixture f(options);
         const auto state = GameState::Build();
+        EXPECT_EQ(state["screen"]["width"], shape.width);
+        EXPECT_EQ(state["screen"]["height"], shape.height);
         const auto& c = state["container"];
         const float left = c["left"], right = c["right"], top = c["top"], bottom = c["bottom"];
         ImagePtr frame = f.Frame();
