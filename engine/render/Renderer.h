@@ -154,8 +154,12 @@ private:
     SDL_FPoint ToOutput(Vec2 p) const { return {box_.x + p.x * scale_, box_.y + (float(height_) - p.y) * scaleY_}; }
     /// As ToOutput, with the framebuffer scaled about the output's middle to cover all of it.
     SDL_FPoint ToCover(Vec2 p) const;
-    /// Whether a quad with these output corners is axis-aligned and holds all of `area`.
-    static bool Covers(const SDL_FPoint* corners, const SDL_Rect& area);
+    /// Whether a quad with these output corners is axis-aligned and holds all of `area`, its
+    /// edges up to `slack` pixels inside the area's.
+    static bool Covers(const SDL_FPoint* corners, const SDL_Rect& area, float slack = 0);
+    /// Output pixels a background's edge may fall short of the letterbox's box and still give
+    /// the bands: the box is rounded to whole pixels, the background's corners are not.
+    static constexpr float BAND_COVER_SLACK_PX = 0.5f;
     /// Draws the frame's band (RecordedFrame::Band) where the bands meet `clip`.
     void DrawBand(const RecordedFrame& frame, const SDL_Rect& clip);
 

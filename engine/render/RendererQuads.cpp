@@ -151,7 +151,7 @@ void Renderer::RecordQuad(const Vec2 corners[4], Rect uv, SDL_Color c, const Qua
         frame_.covered = Covers(outline, {0, 0, frame_.outW, frame_.outH});
         // Bands the framebuffer leaves in the output show the picture that covers it, enlarged
         // about the middle to cover them too.
-        if (!frame_.covered && Covers(outline, box_)) {
+        if (!frame_.covered && Covers(outline, box_, BAND_COVER_SLACK_PX)) {
             RecordedFrame::Band& band = frame_.band;
             band.on = true;
             band.texture = slot ? slot->texture : nullptr;
@@ -227,7 +227,7 @@ SDL_FPoint Renderer::ToCover(Vec2 p) const {
     return {(outW - w * s) / 2 + p.x * s, (outH - h * s) / 2 + (h - p.y) * s};
 }
 
-bool Renderer::Covers(const SDL_FPoint* p, const SDL_Rect& area) {
+bool Renderer::Covers(const SDL_FPoint* p, const SDL_Rect& area, float slack) {
     // Only the very first draw of a frame may replace the clear, and only when the whole
     // area lies inside its axis-aligned rectangle.
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -239,7 +239,8 @@ bool Renderer::Covers(const SDL_FPoint* p, const SDL_Rect& area) {
         const bool onX = p[i].x == x0 || p[i].x == x1, onY = p[i].y == y0 || p[i].y == y1;
         if (!onX || !onY) return false; // turned
     }
-    return x0 <= float(area.x) && y0 <= float(area.y) && x1 >= float(area.x + area.w) && y1 >= float(area.y + area.h);
+    return x0 <= float(area.x) + slack && y0 <= float(area.y) + slack && x1 >= float(area.x + area.w) - slack &&
+           y1 >= float(area.y + area.h) - slack;
 }
 
 } // namespace engine

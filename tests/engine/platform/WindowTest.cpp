@@ -36,7 +36,9 @@ class WindowFixture : public ::testing::Test, public ILayerDrawable {
 public:
     void DrawAsLayer(DrawContext& ctx) override {
         if (background_) {
-            const Vec2 all[4] = {{0, 0}, {0, FB_H}, {FB_W, FB_H}, {FB_W, 0}};
+            // Its edges a rounding short of the framebuffer's, as a scene's transforms leave them.
+            constexpr float e = 0.001f;
+            const Vec2 all[4] = {{e, e}, {e, FB_H - e}, {FB_W - e, FB_H - e}, {FB_W - e, e}};
             ctx.renderer.DrawQuad(background_, all, {0, 0, 1, 1}, Color::White());
         }
         const Vec2 quarter[4] = {{0, FB_H / 2.f}, {0, FB_H}, {FB_W / 2.f, FB_H}, {FB_W / 2.f, FB_H / 2.f}};
