@@ -21,7 +21,9 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAssets.h"
 #include "game/GameRecord.h"
 #include "game/GameState.h"
 
@@ -30,6 +32,7 @@
 #include "app/web/BrowserLoop.h"
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -201,6 +204,7 @@ void NameWindowClass() {
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", FACEFALL_APP_ID, 0);
 }
 
+#ifndef __EMSCRIPTEN__ // a page shows its own icons
 /// The game's own icon, as its desktop entry shows it.
 constexpr const char* APP_ICON = "Images/App/AppIcon";
 
@@ -211,6 +215,7 @@ void SetWindowIcon(engine::Window& window) {
     else
         engine::Log::Warning(std::string("window: no icon (") + APP_ICON + " is missing from the assets)");
 }
+#endif
 
 int NoDisplay() {
     std::fprintf(stderr, "facefall: no display available; run with --headless\n");
@@ -236,7 +241,9 @@ int RunWindow(AppOptions o) {
     std::string error;
     // The window itself needs no OpenGL: it is made while the driver may still be loading.
     auto window = engine::Window::Create("Facefall", windowW, windowH, o.width, o.height, error);
+#ifndef __EMSCRIPTEN__
     if (window) SetWindowIcon(*window);
+#endif
     engine::Window::StartGamepads();
     engine::AudioDeviceAhead sound; // opens the sound device while the renderer starts
     if (window && !window->MakeRenderer(error)) window.reset();
@@ -245,6 +252,14 @@ int RunWindow(AppOptions o) {
         std::fprintf(stderr, "facefall: cannot open a window (%s); run with --headless\n", error.c_str());
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is not half the framebuffer: the pictures the first frame loads keep
+    // what it draws of them, so none is decoded twice.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(window->renderer().sdl(), &outW, &outH);
+    const SDL_Rect box = engine::Renderer::Letterbox(o.width, o.height, outW, outH);
+    if (box.w > 0) engine::SetPictureOutputScale(std::max(float(box.w) / o.width, float(box.h) / o.height));
+#endif
     engine::Engine e(MakeConfig(o, false, engine::WindowScreen(window->sdl(), o.width, o.height)));
     Recorder recorder;
     if (!StartRecording(recorder, e, o)) return 1;

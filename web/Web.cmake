@@ -48,7 +48,7 @@ set(web_link_options
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
     -lidbfs.js
-    "-sEXPORTED_FUNCTIONS=_main,_facefall_state,_facefall_find,_facefall_frame_times,_facefall_set_unseen,_facefall_late_assets_arrived,_facefall_screen"
+    "-sEXPORTED_FUNCTIONS=_main,_facefall_state,_facefall_find,_facefall_frame_times,_facefall_set_unseen,_facefall_late_assets_arrived,_facefall_screen,_facefall_svg_before_first_frame"
     "-sEXPORTED_RUNTIME_METHODS=ccall"
     # JavaScript functions SDL's audio calls (SDL's own build adds them the same way); in a
     # file, since their names start with $.

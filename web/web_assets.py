@@ -13,10 +13,12 @@ printable ASCII and every other character of the text files under SRC and the TE
 (translations, templates, tables and the code's own strings). A CJK font of 20 MB becomes a
 few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset;
 a cut font without every character of every language of the translations table fails.
-The PNGs the asset build drew from SVG pictures stay behind: they would add a megabyte to
-the download, while the page draws the SVGs they came from in a few tens of milliseconds.
-So do the asset bundles (StreamingAssets, 0.3 MB compressed): the game loads none of them
-(the library's bundle manager is never started), and what they pack is there as loose files.
+The PNGs the asset build drew from SVG pictures stay behind, but for the pictures decoded
+before the first frame and just after it (FIRST_SCREEN_TEMPLATES and the lines beside it):
+the rest would add half a megabyte to the download, while nanosvg rasterising the first
+screen's SVGs took a third of the first frame. So do the asset bundles (StreamingAssets,
+0.3 MB compressed): the game loads none of them (the library's bundle manager is never
+started), and what they pack is there as loose files.
 """
 
 import csv
@@ -36,6 +38,12 @@ LEFT_OUT_FOLDERS = ("StreamingAssets",)
 # Folders of the asset folder that arrive after the first frame.
 LATE_FOLDERS = ("Sounds",)
 TRANSLATIONS = os.path.join("Localization", "Translations.csv")
+# What app/Preload.cpp decodes before and just after the first frame: the pictures the first
+# screen's templates name, those of Images/Game, and the faces of levels 1 to
+# PRELOADED_FACE_LEVELS (app/Preload.h).
+FIRST_SCREEN_TEMPLATES = ("Prefabs/View/GameView/GameView.json", "Prefabs/View/GameView/Emoji.json")
+FIRST_SCREEN_FOLDERS = ("Images/Game",)
+PRELOADED_FACE_LEVELS = 10
 
 
 def translated_characters(folder):
@@ -58,19 +66,50 @@ def check_covers(font_file, wanted):
         sys.exit("web_assets: %s has no glyph for %s" % (font_file, " ".join("U+%04X" % ord(c) for c in missing)))
 
 
-def left_behind(root, folder, names):
-    """Fonts (cut down below), the PNGs drawn from an SVG with a sidecar beside them, and the
-    LEFT_OUT_FOLDERS of the asset folder `root`."""
-    present = set(names)
-    out = {n for n in names if n.endswith(FONT_EXTENSIONS)}
-    if os.path.samefile(folder, root):
-        out.update(n for n in names if n in LEFT_OUT_FOLDERS)
-    for n in names:
-        if n.endswith(".png"):
-            svg = n[:-4] + ".svg"
-            if svg in present and svg + ".meta.json" in present:
-                out.add(n)
-    return out
+def named_pictures(value, out):
+    """Adds every "Images/..." string in a template's JSON to `out`."""
+    if isinstance(value, str):
+        if value.startswith("Images/"):
+            out.add(value)
+    elif isinstance(value, dict):
+        for v in value.values():
+            named_pictures(v, out)
+    elif isinstance(value, list):
+        for v in value:
+            named_pictures(v, out)
+
+
+def first_pictures(src):
+    """Resources paths (no extension) of the pictures whose PNGs the page keeps."""
+    pictures = {"Images/Emojis/emoji_%d" % level for level in range(1, PRELOADED_FACE_LEVELS + 1)}
+    for template in FIRST_SCREEN_TEMPLATES:
+        with open(os.path.join(src, template), encoding="utf-8") as f:
+            named_pictures(json.load(f), pictures)
+    for folder in FIRST_SCREEN_FOLDERS:
+        for name in os.listdir(os.path.join(src, folder)):
+            if name.endswith(".svg"):
+                pictures.add(folder + "/" + name[:-4])
+    return pictures
+
+
+def left_behind_in(src):
+    """copytree's ignore: fonts (cut down below), the left-out folders, and the PNGs drawn
+    from an SVG with a sidecar beside them but for the first pictures."""
+    first = first_pictures(src)
+
+    def ignore(folder, names):
+        rel = os.path.relpath(folder, src).replace(os.sep, "/")
+        rel = "" if rel == "." else rel + "/"
+        present = set(names)
+        out = {n for n in names if n.endswith(FONT_EXTENSIONS) or rel + n in LEFT_OUT_FOLDERS}
+        for n in names:
+            if n.endswith(".png") and rel + n[:-4] not in first:
+                svg = n[:-4] + ".svg"
+                if svg in present and svg + ".meta.json" in present:
+                    out.add(n)
+        return out
+
+    return ignore
 
 
 def pack_late(folder, data_file, index_file):
@@ -105,7 +144,7 @@ def main():
     wanted = translated_characters(src)
     tmp = dst + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
-    shutil.copytree(src, tmp, ignore=lambda folder, names: left_behind(src, folder, names))
+    shutil.copytree(src, tmp, ignore=left_behind_in(src))
     pack_late(tmp, late_data, late_index)
     chars_file = os.path.join(tmp, ".glyphs.txt")
     with open(chars_file, "w", encoding="utf-8") as f:

@@ -6,8 +6,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Sprite.h"
 #include "game/GameState.h"
 
 #include <emscripten.h>
@@ -24,6 +26,7 @@ struct BrowserRun {
     engine::Window* window = nullptr;
     AutoplayRun* bot = nullptr;
     bool drawnOnce = false;
+    long long svgBeforeFirstFrame = 0; // SVG pictures rasterised up to the end of the first frame
     FrameTimes times;
 };
 
@@ -50,6 +53,11 @@ void Frame(void* arg) {
     run.times.Add(emscripten_get_now() - start);
     if (!run.drawnOnce) {
         run.drawnOnce = true;
+        // The build draws the first screen's pictures to PNGs: each SVG here is a slower start.
+        run.svgBeforeFirstFrame = engine::Sprite::SvgRasterised();
+        if (run.svgBeforeFirstFrame > 0)
+            engine::Log::Warning("start-up: " + std::to_string(run.svgBeforeFirstFrame) +
+                                 " SVG pictures were rasterised before the first frame (--verbose names them)");
         EM_ASM({
             if (Module.onFirstFrame) Module.onFirstFrame();
         });
@@ -93,6 +101,8 @@ EMSCRIPTEN_KEEPALIVE const char* facefall_find(const char* name) {
     text = nlohmann::json{{"x", centre.x}, {"y", centre.y}}.dump();
     return text.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE int facefall_svg_before_first_frame() { return int(gRun.svgBeforeFirstFrame); }
 
 EMSCRIPTEN_KEEPALIVE void facefall_set_unseen(int unseen) {
     if (gRun.engine) gRun.engine->SetUnseen(unseen != 0);

@@ -12,6 +12,8 @@
 //                           restart nonzero, the next summary starts from this frame
 //   facefall_screen()       {"width", "height", "safeArea": {"x", "y", "width", "height"}}:
 //                           the framebuffer and its safe area (origin bottom-left), in pixels
+//   facefall_svg_before_first_frame()  how many SVG pictures were rasterised up to the end
+//                           of the first frame (none: the build made PNGs of them all)
 //   facefall_late_assets_arrived() the files fetched after the first frame are written
 //                           (app/web/LateAssets.h)
 // and Module.onFirstFrame() is called once the first frame is drawn.

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -36,6 +37,8 @@ ImagePtr MakeSolidImage(int w, int h, Color c) {
 }
 
 namespace {
+
+std::atomic<long long> svgRasterised{0};
 
 bool ReadNumbers(const nlohmann::json& j, size_t n, float* out) {
     if (!j.is_array() || j.size() != n) return false;
@@ -126,6 +129,8 @@ std::shared_ptr<Sprite> Sprite::FromImage(ImagePtr image, const SpriteMeta& meta
     return std::make_shared<Sprite>(std::move(image), r, meta.pivot, meta.pixelsPerUnit, meta.border);
 }
 
+long long Sprite::SvgRasterised() { return svgRasterised.load(std::memory_order_relaxed); }
+
 namespace {
 /// Why an SVG picture is refused (empty: it is not), and the size to draw it at (0 × 0: the
 /// size it declares).
@@ -174,6 +179,8 @@ std::shared_ptr<Sprite> Sprite::Decode(const std::vector<unsigned char>& bytes, 
     if (svg) {
         int w = 0, h = 0;
         if (const std::string why = SvgRefusal(bytes, meta, w, h); !why.empty()) return refuse(why);
+        svgRasterised.fetch_add(1, std::memory_order_relaxed);
+        Log::Debug("sprite: rasterising the SVG " + name);
         surface = DecodeSvg(rw, w, h);
     } else if (png) {
         if (pngWidth > MAX_IMAGE_SIZE || pngHeight > MAX_IMAGE_SIZE)

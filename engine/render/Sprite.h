@@ -58,6 +58,10 @@ public:
                                           const SpriteMeta& meta, const std::string& name,
                                           std::function<ImagePtr()> again = {});
 
+    /// SVG pictures rasterised so far in this process, on any thread. The build draws the
+    /// pictures the game shows to PNGs, so a start-up rasterises none (each one is a debug line).
+    static long long SvgRasterised();
+
     const ImagePtr& image() const { return image_; }
     /// Region in image pixels (origin top-left).
     const Rect& rect() const { return rect_; }

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
 #include "game/GameState.h"
 #include "game/UserDataController.h"
 #include "game/playfield/GameViewController.h"
@@ -43,6 +44,15 @@ TEST(StartUp, ShowsTheSavedValuesBeforeTheFirstMove) {
     ASSERT_EQ(state["pieces"].size(), 1u);
     EXPECT_EQ(state["pieces"][0]["level"], 1);
     EXPECT_EQ(state["pieces"][0]["current"], true);
+}
+
+// The build draws every picture the first screen shows to a PNG, so its first frame
+// rasterises no SVG (in a browser, nanosvg took a third of the first frame).
+TEST(StartUp, TheFirstFrameRasterisesNoSvgPicture) {
+    const long long before = engine::Sprite::SvgRasterised();
+    GameFixture f;
+    ASSERT_TRUE(f.Frame());
+    EXPECT_EQ(engine::Sprite::SvgRasterised(), before);
 }
 
 // Every game (every engine) starts from nothing the one before left: no screens or windows,
