@@ -6,17 +6,19 @@
 Serves SITE_DIR (build/web/site) on 127.0.0.1 as scripts/serve-web does (web/serve.py),
 opens it in Debian's chromium through chromedriver (WebDriver, standard library only) with
 a 390 × 844 phone of device pixel ratio 3 and touch, and checks, in one visit after another:
-the first frame, the canvas's capped backing store, the manifest and its icons, the service
+the first frame (the game laid out for the phone's shape, no SVG rasterised before it), the
+canvas's capped backing store, the manifest and its icons, the service
 worker controlling the page, the bytes downloaded before the first frame and in all (the
 budget), a touch drop, a press and release inside one frame dropping, no game time passing
 while the page is hidden (it comes back paused), a whole game to its result screen (merges
-vibrating), the best score, the game over and a switch surviving a reload straight after the
-page goes, the jar surviving a reload during play, a damaged storage record repaired and a
-failed save said on the page, the game starting with the server stopped, a notched phone's
-safe area, screenshots in a landscape window and a tall phone, a message in a browser without
-WebGL, and the page and the game in Korean in a browser that prefers it. Writes the figures
-it measured to WORK_DIR/web-figures.json, its screenshots and the browser console beside
-them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
+vibrating, no WebGL call waiting for the GPU in its frames), the best score, the game over
+and a switch surviving a reload straight after the page goes, the jar surviving a reload
+during play, a damaged storage record repaired and a failed save said on the page, the game
+starting with the server stopped, a notched phone's safe area, screenshots in a landscape
+window (the background in the bands beside the game) and a tall phone (the game filling it),
+a message in a browser without WebGL, and the page and the game in Korean in a browser that
+prefers it. Writes the figures it measured to WORK_DIR/web-figures.json, its screenshots and
+the browser console beside them. Exit status 0 (pass), 1 (fail), 77 (skipped: no chromium or
 chromedriver).
 """
 
@@ -62,6 +64,28 @@ SHAPE_SETTLE_S = 1.5
 # first visit (the service worker's copies of everything included).
 BUDGET_FIRST_FRAME_BYTES = 1_500_000
 BUDGET_ALL_BYTES = 2_500_000
+# WebGL calls that make the page wait for the GPU process's answer; a steady frame makes
+# none. SDL checks a render target's framebuffer once, when the picture is first drawn into
+# (web/patches/), and the game has a few such pictures (the kept frame, the base picture, the
+# soft layer), so a whole game may check at most this many.
+WEBGL_SYNC_CALLS = ("checkFramebufferStatus", "getError", "readPixels", "finish", "getParameter",
+                    "getShaderParameter", "getProgramParameter", "getFramebufferAttachmentParameter",
+                    "getRenderbufferParameter", "getTexParameter", "getBufferParameter", "getVertexAttrib",
+                    "isEnabled")
+MAX_SYNC_CALLS_IN_PLAY = 4
+# Counts every WebGL call by name into window.webglCalls, in every page the browser opens.
+WEBGL_COUNTER = """
+window.webglCalls = {};
+for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const d = Object.getOwnPropertyDescriptor(proto, name);
+    if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+    const call = d.value;
+    proto[name] = function (...args) { window.webglCalls[name] = (window.webglCalls[name] || 0) + 1;
+                                       return call.apply(this, args); };
+  }
+}
+"""
 # Seconds the page stays hidden, and the game time its return may add: one frame's, with
 # room for the frames of the wait.
 HIDDEN_S = 2
@@ -286,6 +310,8 @@ def first_visit(wd, url, server, site, figures):
     and what the visit downloaded."""
     first_ms, state = start_page(wd, url)
     figures["firstFrameMs"] = round(first_ms)
+    svg = wd.js("return Module.ccall('facefall_svg_before_first_frame', 'number', [], [])")
+    check(svg == 0, "%d SVG pictures were rasterised before the first frame (?verbose names them)" % svg)
     check("GameView/GameView" in state["screens"], "no game screen: %s" % state["screens"])
     check(any(p["current"] for p in state["pieces"]), "no waiting piece: %s" % state["pieces"])
     check(state["bestScore"] == 0, "a fresh browser profile has a best score: %s" % state["bestScore"])
@@ -557,6 +583,10 @@ def kept_across_reloads(wd, url, best, work):
     scale = width_px / PHONE["width"]
     r, g, b = png_pixel(shot, int(width_px / 2), int(PHONE["height"] * scale * 27 / 100))
     check(r > b + 40, "the screenshot shows rgb(%d, %d, %d) where the game's warm background should be" % (r, g, b))
+    # The game fills the phone: its background at the very top and bottom, no band.
+    for y in (2, int(PHONE["height"] * scale) - 3):
+        r, g, b = png_pixel(shot, int(width_px / 2), y)
+        check(r > b + 40, "the phone's row %d shows rgb(%d, %d, %d), not the game's background" % (y, r, g, b))
 
 
 SAVE_FOLDER = "/libsdl/Facefall/Facefall"  # SDL's per-user folder, kept in IndexedDB "/libsdl"
@@ -648,8 +678,10 @@ def notched_phone(wd, url, work, figures):
 
 
 def window_shapes(wd, work):
-    """A landscape desktop window and a tall phone: the canvas fills the page, and the game's
-    portrait screen is letterboxed in the middle of it."""
+    """A landscape desktop window and a tall phone: the canvas fills the page, and the game
+    keeps the shape it started with (the phone's), letterboxed in the middle of it, with its
+    background enlarged in the bands beside it."""
+    started = wd.js("return window.facefall.state().screen")
     for name, (width, height) in SHAPES:
         wd.cdp("Emulation.setDeviceMetricsOverride", {"width": width, "height": height, "deviceScaleFactor": 1,
                                                      "mobile": False})
@@ -664,6 +696,9 @@ def window_shapes(wd, work):
         # The warm background above the jar, in the middle of the page.
         r, g, b = png_pixel(shot, int(page["w"] * scale / 2), int(page["h"] * scale * 27 / 100))
         check(r > b + 40, "the %s window shows rgb(%d, %d, %d) where the game should be" % (name, r, g, b))
+        r, g, b = png_pixel(shot, 2, int(page["h"] * scale / 2))
+        check(r > b + 40, "the %s window's left edge shows rgb(%d, %d, %d), not the background" % (name, r, g, b))
+        check(wd.js("return window.facefall.state().screen") == started, "the %s window changed the game's layout" % name)
     wd.cdp("Emulation.clearDeviceMetricsOverride")
 
 
@@ -682,7 +717,10 @@ def play(wd, url, server, site, work, figures):
     one_frame_tap(wd)
     hidden_pause(wd, figures)
     jar_across_reload(wd, url)
+    wd.js("window.webglCalls = {};")
+    frame = wd.js("return window.facefall.state().frame")
     best = play_to_result(wd, state, figures)
+    webgl_sync_calls(wd, frame, figures)
     screenshot(wd, work, "web-result.png")
     kept_across_reloads(wd, url, best, work)
     storage_heals(wd, url)
@@ -691,6 +729,16 @@ def play(wd, url, server, site, work, figures):
     window_shapes(wd, work)
     print("played %d drops to a game over with %d points; the best score and a switch survived reloads; "
           "the game started offline" % (figures["drops"], best))
+
+
+def webgl_sync_calls(wd, since_frame, figures):
+    """The WebGL calls that wait for the GPU process, in the frames played since since_frame."""
+    calls = wd.js("return window.webglCalls")
+    frames = wd.js("return window.facefall.state().frame") - since_frame
+    sync = {name: calls[name] for name in WEBGL_SYNC_CALLS if calls.get(name)}
+    figures["webglInPlay"] = {"frames": frames, "calls": sum(calls.values()), "sync": sync}
+    check(sum(sync.values()) <= MAX_SYNC_CALLS_IN_PLAY,
+          "%d frames of play made WebGL calls that wait for the GPU: %s" % (frames, sync))
 
 
 def no_webgl(driver, chromium, url, work):
@@ -768,6 +816,7 @@ def main():
     figures = {"sizes": site_sizes(site)}
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     wd = WebDriver(driver, chromium, profile)
+    wd.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WEBGL_COUNTER})
     status = 0
     try:
         play(wd, server.url, server, site, work, figures)
