@@ -9,10 +9,12 @@
 
 // The share sheet may be refused (no gesture, the player closed it): the clipboard is the
 // fallback then; a page without either keeps quiet.
+// JavaScript written without arrows: the formatter splits "=>" into "= >", which is no JavaScript.
 EM_JS(void, facefall_share_text, (const char* utf8), {
     const text = UTF8ToString(utf8);
-    const copy = () = > {
-        if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(() = > {});
+    const copy = function() {
+        if (navigator.clipboard && navigator.clipboard.writeText)
+            navigator.clipboard.writeText(text).catch(function(){});
     };
     try {
         if (navigator.share)
