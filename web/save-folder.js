@@ -37,8 +37,19 @@ Module['facefallPersist'] = function () {
   IDBFS.getLocalSet(FACEFALL_SAVE_MOUNT, (err, local) => {
     if (err) return facefallSaveProblem('did not take the save: the folder cannot be read', err);
     const stored = facefallStored.entries;
-    const put = Object.keys(local.entries).filter((path) =>
-      !stored[path] || stored[path].timestamp.getTime() !== local.entries[path].timestamp.getTime());
+    // Two saves in one millisecond leave the same timestamp: each write is a new file renamed
+    // into place, so the file's node tells them apart.
+    for (const path of Object.keys(local.entries)) {
+      const node = FS.lookupPath(path).node;
+      local.entries[path].node = node.id;
+      local.entries[path].size = node.usedBytes;
+    }
+    const changed = (path) => {
+      const was = stored[path], now = local.entries[path];
+      return !was || was.timestamp.getTime() !== now.timestamp.getTime() ||
+        (was.node !== undefined && (was.node !== now.node || was.size !== now.size));
+    };
+    const put = Object.keys(local.entries).filter(changed);
     const gone = Object.keys(stored).filter((path) => !local.entries[path]);
     if (!put.length && !gone.length) return;
     let transaction;
