@@ -81,6 +81,7 @@ std::string UsageText() {
            "  --preview            show it again (the default)\n"
            "  --language CODE      the language of this run's texts (en, zh-CN, ja, ...), not kept\n"
            "  --daily DATE         play that day's deal (YYYY-MM-DD, as the UTC date gives it)\n"
+           "  --watch              open by playing the kept best game (a window; headless: --script best-game.txt)\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -113,6 +114,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.version = true;
         else if (a == "--verbose")
             o.verbose = true;
+        else if (a == "--watch")
+            o.watchBest = true;
         else if (a == "--preview" || a == "--no-preview")
             o.nextPreview = a == "--preview";
         else if (a == "--frames") {
@@ -189,6 +192,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (r.error.empty() && !o.scriptFile.empty() && !o.headless) r.error = "--script needs --headless";
     if (r.error.empty() && !o.frameTimesFile.empty() && o.headless)
         r.error = "--frame-times needs a window (headless frames draw nothing)";
+    if (r.error.empty() && o.watchBest && o.headless)
+        r.error = "--watch needs a window; headless, --script best-game.txt replays the kept best game";
+    if (r.error.empty() && o.watchBest && o.autoplay) r.error = "--watch and --autoplay exclude each other";
     if (r.error.empty() && !o.scriptFile.empty() && o.autoplay) r.error = "--script and --autoplay exclude each other";
     if (r.error.empty() && o.headless && o.autoplay && o.autoplayGames == 0 && !framesGiven)
         r.error = "--autoplay 0 plays without end; headless it needs --frames";

@@ -44,6 +44,9 @@ struct AppOptions {
     /// The script is a kept best game (game/GameRecord.h): it replays from its own stocks,
     /// and nothing of the player's is read into the game or written.
     bool replaysRecord = false;
+    /// --watch: a window run starts by playing the kept best game, as the pause screen's
+    /// "Watch best game" does (tests and screenshots).
+    bool watchBest = false;
     bool help = false;
     bool version = false;
 };

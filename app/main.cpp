@@ -8,6 +8,7 @@
 #include "app/Recorder.h"
 #include "app/Script.h"
 #include "app/StartScene.h"
+#include "app/Watch.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioDeviceAhead.h"
 #include "engine/audio/AudioSystem.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAssets.h"
+#include "game/BestGameWatch.h"
 #include "game/GameRecord.h"
 #include "game/GameState.h"
 
@@ -140,7 +142,7 @@ bool RunAutoplay(engine::Engine& e, const AppOptions& o, AutoplayRun& bot) {
     return true;
 }
 
-int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
+int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script, const std::string& scriptText) {
     auto renderer = engine::Renderer::CreateSoftware(o.width, o.height);
     if (!renderer) return 1;
     engine::AudioSystem::SetSilentByDefault(true);
@@ -152,6 +154,7 @@ int RunHeadless(const AppOptions& o, const std::vector<ScriptCommand>& script) {
     auto& rendering = e.GetModule<engine::RenderModule>();
     rendering.SetRenderer(renderer.get(), false);
     if (!BuildStartScene(e, o)) return 1;
+    if (o.replaysRecord) WatchBanner::Show(RecordedScore(scriptText));
     bool ok = true;
     const auto bot = MakeBot(o);
     if (bot || !o.scriptFile.empty()) {
@@ -270,12 +273,39 @@ int RunWindow(AppOptions o) {
     if (!BuildStartScene(e, o)) return 1;
     const auto bot = MakeBot(o);
 #ifdef __EMSCRIPTEN__
-    RunBrowserFrames(e, *window, bot.get());
+    RunBrowserFrames(e, *window, bot.get(), o, BuildVersion());
 #endif
     FrameTimes times;
     FirstFrameNote note{e};
     long long frame = 0;
-    for (bool open = window->PumpEvents(e); open; open = open && window->PumpEvents(e)) {
+    // --watch, or the pause screen's "Watch best game": the kept best game plays on the game
+    // screen, and the game in progress stands still until it is over.
+    std::unique_ptr<WatchRun> watch = o.watchBest ? WatchRun::Open(o, BuildVersion(), &window->renderer()) : nullptr;
+    const auto pump = [&] {
+        if (watch) TakeWatchInput(*window, *watch);
+        return window->PumpEvents(e);
+    };
+    for (bool open = pump(); open; open = open && pump()) {
+        if (watch) {
+            if (window->minimized()) {
+                SDL_WaitEventTimeout(nullptr, 100);
+                continue;
+            }
+            const Uint64 start = SDL_GetTicks64();
+            ++frame;
+            const bool last = o.frames > 0 && frame >= o.frames;
+            if (last && !o.screenshotFile.empty())
+                watch->engine().GetModule<engine::RenderModule>().RequestScreenshot(o.screenshotFile);
+            const bool more = watch->Step();
+            if (last) break; // the watch stays for the files written at exit
+            if (!more) {
+                watch.reset();
+                e.SetNextFrameDelta(1.0 / 60.0); // the time spent watching is none of the game's
+            }
+            for (Uint64 now = SDL_GetTicks64(); now - start < 16; now = SDL_GetTicks64())
+                if (SDL_WaitEventTimeout(nullptr, int(16 - (now - start)))) break;
+            continue;
+        }
         if (window->minimized()) {
             SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
             continue;
@@ -290,15 +320,24 @@ int RunWindow(AppOptions o) {
         note.AfterFrame();
         times.Add(double(SDL_GetPerformanceCounter() - frameStart) * 1000.0 / double(SDL_GetPerformanceFrequency()));
         if (last) break;
+        if (e.GetModule<BestGameWatch>().TakeAsked()) watch = WatchRun::Open(o, BuildVersion(), &window->renderer());
+        if (watch) continue;
         // Vsync paces the frames that are presented; unchanged frames are not, and neither
         // are displays without vsync (virtual servers): there the loop waits for input or
         // the next frame's time, ~60 Hz.
         for (Uint64 now = SDL_GetTicks64(); open && now - start < 16; now = SDL_GetTicks64())
             if (SDL_WaitEventTimeout(nullptr, int(16 - (now - start)))) open = window->PumpEvents(e);
     }
+    bool ok = true;
+    const bool watching = watch != nullptr;
+    if (watching) { // --frames ran out while watching: the files show the watched game
+        ok &= WriteExitFiles(o, o.screenshotFile.empty() ||
+                                    watch->engine().GetModule<engine::RenderModule>().screenshotWritten());
+        watch.reset();
+    }
     e.NotifyQuit();
-    bool ok = !bot || bot->Finish();
-    ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
+    ok &= !bot || bot->Finish();
+    if (!watching) ok &= WriteExitFiles(o, o.screenshotFile.empty() || rendering.screenshotWritten());
     ok &= recorder.Close();
     ok &= SavesWritten();
     if (!o.frameTimesFile.empty()) {
@@ -312,8 +351,8 @@ int RunWindow(AppOptions o) {
 }
 
 /// Reads and checks the script before anything runs; false after printing what is wrong.
-bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out) {
-    std::string text, error;
+bool LoadScript(const std::string& file, std::vector<ScriptCommand>& out, std::string& text) {
+    std::string error;
     if (!ReadScriptFile(file, text, error)) {
         std::fprintf(stderr, "facefall: %s\n", error.c_str());
         return false;
@@ -393,7 +432,8 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetStderrLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     std::vector<ScriptCommand> script;
-    if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script)) return 2;
+    std::string scriptText;
+    if (!o.scriptFile.empty() && !LoadScript(o.scriptFile, script, scriptText)) return 2;
     if (!TakeRecordedSettings(o, script)) return 2;
     o.seed = RunSeed(o);
     engine::Log::Info("seed " + std::to_string(o.seed));
@@ -408,7 +448,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "facefall: SDL does not start: %s\n", SDL_GetError());
         return 1;
     }
-    const int status = o.headless ? RunHeadless(o, script) : RunWindow(o);
+    const int status = o.headless ? RunHeadless(o, script, scriptText) : RunWindow(o);
     SDL_Quit();
     return status;
 }

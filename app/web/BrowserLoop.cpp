@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/FrameTimes.h"
+#include "app/Watch.h"
 #include "app/web/LateAssets.h"
 
 #include "engine/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Sprite.h"
+#include "game/BestGameWatch.h"
 #include "game/GameState.h"
 
 #include <emscripten.h>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -28,6 +31,10 @@ struct BrowserRun {
     bool drawnOnce = false;
     long long svgBeforeFirstFrame = 0; // SVG pictures rasterised up to the end of the first frame
     FrameTimes times;
+    const AppOptions* options = nullptr;
+    std::string version;
+    /// The kept best game playing, while the game in progress runs no frames (app/Watch.h).
+    std::unique_ptr<WatchRun> watch;
 };
 
 // The browser owns the loop, so the run is reached from its callbacks and the page's calls.
@@ -35,12 +42,21 @@ BrowserRun gRun;
 
 void Frame(void* arg) {
     auto& run = *static_cast<BrowserRun*>(arg);
+    if (run.watch) TakeWatchInput(*run.window, *run.watch);
     if (!run.window->PumpEvents(*run.engine)) {
+        run.watch.reset();
         run.engine->NotifyQuit();
         emscripten_cancel_main_loop();
         return;
     }
     if (run.engine->unseen()) return; // the page is hidden: nothing runs or is drawn
+    if (run.watch) {
+        if (!run.watch->Step()) {
+            run.watch.reset();
+            run.engine->SetNextFrameDelta(1.0 / 60.0); // the time spent watching is none of the game's
+        }
+        return;
+    }
     if (run.bot) {
         run.bot->Step(*run.engine);
         if (run.bot->Done() || run.bot->Stalled(*run.engine)) {
@@ -51,6 +67,8 @@ void Frame(void* arg) {
     const double start = emscripten_get_now();
     run.engine->RunFrame();
     run.times.Add(emscripten_get_now() - start);
+    if (run.engine->GetModule<BestGameWatch>().TakeAsked())
+        run.watch = WatchRun::Open(*run.options, run.version, &run.window->renderer());
     if (!run.drawnOnce) {
         run.drawnOnce = true;
         // The build draws the first screen's pictures to PNGs: each SVG here is a slower start.
@@ -74,8 +92,11 @@ engine::FramebufferSize PageFramebuffer() {
     return engine::FramebufferForWindow(int(std::lround(w)), int(std::lround(h)));
 }
 
-void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot) {
+void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot, const AppOptions& options,
+                      std::string version) {
     gRun.engine = &engine;
+    gRun.options = &options;
+    gRun.version = std::move(version);
     gRun.window = &window;
     gRun.bot = bot;
     ExpectLateAssets();

@@ -20,7 +20,10 @@
 
 #include "engine/platform/DeviceScreen.h"
 
+#include <string>
+
 class AutoplayRun;
+struct AppOptions;
 
 namespace engine {
 class Engine;
@@ -35,4 +38,5 @@ engine::FramebufferSize PageFramebuffer();
 /// Hands the frames of `engine` in `window` to the browser, with the bot (when not null)
 /// acting before each frame until its games are played. Does not return: the caller's stack,
 /// which holds all three, stays as it is while the page runs.
-[[noreturn]] void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot);
+[[noreturn]] void RunBrowserFrames(engine::Engine& engine, engine::Window& window, AutoplayRun* bot,
+                                   const AppOptions& options, std::string version);

@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "framework/ui/ViewController.h"
 #include "framework/ui/WindowManager.h"
+#include "game/BestGameWatch.h"
 #include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/PlayerStats.h"
@@ -41,6 +42,7 @@ FACEFALL_COMPONENT(PauseView) {
         .Field("mLanguages", &PauseView::mLanguages)
         .Method("Resume", &PauseView::Resume)
         .Method("PlayDaily", &PauseView::PlayDaily)
+        .Method("WatchBest", &PauseView::WatchBest)
         .Method("ShowFaces", &PauseView::ShowFaces)
         .Method("ShowStats", &PauseView::ShowStats)
         .Method("ShowHowTo", &PauseView::ShowHowTo)
@@ -114,6 +116,8 @@ void PauseView::OnDestroy() {
 }
 
 void PauseView::Start() {
+    notice_ = At<TextLabel>(&transform(), "Panel/Notice");
+    refusalsSeen_ = BestGameWatch::Running().Refusals();
     if (mBackButton) mBackButton->onClick.AddListener([this] { ShowMenu(); });
     if (mCloseButton) mCloseButton->onClick.AddListener([this] { Resume(); });
     BuildChart();
@@ -124,6 +128,10 @@ void PauseView::Start() {
 
 void PauseView::Update() {
     if (closing_ || !transform().parent()) return;
+    if (const BestGameWatch& watch = BestGameWatch::Running(); watch.Refusals() != refusalsSeen_) {
+        refusalsSeen_ = watch.Refusals();
+        if (notice_) notice_->SetTerm(watch.Refusal());
+    }
     // Keys act only while this is the screen on top.
     const Transform* window = transform().parent();
     if (window->children().back() != &transform()) return;
@@ -149,6 +157,12 @@ void PauseView::PlayDaily() {
     GameViewController::Instance().RestartGame(DailyDeal::Running().Today());
 }
 
+void PauseView::WatchBest() {
+    if (closing_) return;
+    if (notice_) notice_->SetText("");
+    BestGameWatch::Running().Ask();
+}
+
 void PauseView::ShowMenu() { ShowPage(mMenu.Get(), TITLE_TERM); }
 
 void PauseView::ShowFaces() { ShowPage(mFaces.Get(), FACES_TERM); }
@@ -167,6 +181,7 @@ void PauseView::ShowPage(Transform* page, const char* titleTerm) {
     for (Transform* p : {mMenu.Get(), mFaces.Get(), mStats.Get(), mHowTo.Get(), mLanguages.Get()})
         if (p) p->gameObject().SetActive(p == page);
     page_ = page;
+    if (notice_) notice_->SetText("");
     if (mTitle) mTitle->SetTerm(titleTerm);
     if (mBackButton) mBackButton->gameObject().SetActive(page != mMenu.Get());
 }

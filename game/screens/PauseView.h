@@ -58,6 +58,9 @@ public:
     void Resume();
     /// Closes the screen and starts today's deal in place of the game (game/DailyDeal.h).
     void PlayDaily();
+    /// Asks for the kept best game to be played on the game screen (game/BestGameWatch.h);
+    /// the screen stays open beneath it.
+    void WatchBest();
     void ShowFaces();
     void ShowStats();
     void ShowHowTo();
@@ -82,5 +85,8 @@ private:
     std::string HolderName() const;
 
     engine::Ref<engine::Transform> page_;
+    /// Under the title: why the best game cannot be watched, for each new answer.
+    engine::Ref<engine::TextLabel> notice_;
+    int refusalsSeen_ = 0;
     bool closing_ = false;
 };

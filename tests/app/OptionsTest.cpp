@@ -87,6 +87,8 @@ TEST(Options, BadCommandLinesAreRefused) {
         {"--daily", "2027-02-30"},
         {"--daily", "today"},
         {"--daily", "2027-1-4"},
+        {"--headless", "--watch"}, // headless, --script best-game.txt replays it
+        {"--watch", "--autoplay", "1"},
     };
     for (const auto& args : bad) {
         const ParseResult r = ParseOptions(args);

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "framework/ui/ViewController.h"
 #include "game/AutoPlayer.h"
+#include "game/BestGameWatch.h"
 #include "game/DailyDeal.h"
 #include "game/PlayerOptions.h"
 #include "game/playfield/GameKeeper.h"
@@ -72,6 +73,16 @@ TEST(HeaderExamples, DailyDeal) {
     DailyDeal::Running().Today();  // "2027-01-04": UTC now, or the run's fixed day
     // end example
     EXPECT_EQ(DailyDeal::Running().Today(), "2027-01-04");
+}
+
+TEST(HeaderExamples, BestGameWatch) {
+    GameFixture f;
+    BestGameWatch& watch = BestGameWatch::Running();
+    // example: game/BestGameWatch.h
+    BestGameWatch::Running().Ask(); // the pause screen's entry
+    if (watch.TakeAsked()) {}       // the frame loop, after a frame
+    // end example
+    EXPECT_FALSE(watch.TakeAsked());
 }
 
 TEST(HeaderExamples, PlayerOptions) {
