@@ -1,7 +1,8 @@
 #pragma once
 // The play field's rules and timings: every number the play plays by, with its unit and why
 // it has its value. Change a rule here and nowhere else; a component that names a rule the
-// way its templates and callers know it (Emoji::GameOverTime) refers to it here. How an
+// way its templates and callers know it (Emoji::GameOverTime) refers to it here. The score
+// feedback and the vibrations, which tell the player what the play did, are here too; how an
 // effect looks (a squash's steps, a fade, a trail) stays with the component that draws it.
 
 #include "game/screens/BtnType.h"
