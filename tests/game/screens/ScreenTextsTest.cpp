@@ -12,8 +12,10 @@
 #include "engine/data/CsvTable.h"
 #include "engine/data/Localization.h"
 #include "engine/render/RenderModule.h"
+#include "game/BestGameWatch.h"
 #include "game/GameState.h"
 #include "game/PlayerOptions.h"
+#include "game/PlayerStats.h"
 #include "game/playfield/GameViewController.h"
 #include "game/screens/MergeNewEmojiView.h"
 #include "game/screens/PauseView.h"
@@ -80,6 +82,17 @@ std::vector<Opening> EveryScreen() {
             out.push_back({view, "stats", [] {}, [](PauseView& v) { v.ShowStats(); }});
             out.push_back({view, "howto", [] {}, [](PauseView& v) { v.ShowHowTo(); }});
             out.push_back({view, "languages", [] {}, [](PauseView& v) { v.ShowLanguages(); }});
+            // The longest of the notices why the best game cannot be watched.
+            out.push_back({view, "notice", [] { BestGameWatch::Running().Refuse("WatchOtherVersion"); }});
+        } else if (view == std::string(ViewName::GAME_FINISH_VIEW)) {
+            out.push_back({view, "", [] { GameViewController::Instance().dailyDate.clear(); }});
+            // A daily game's day, its best and its standing against many earlier days.
+            out.push_back({view, "daily", [] {
+                               GameViewController::Instance().dailyDate = "2027-12-28";
+                               for (int day = 1; day <= 27; ++day)
+                                   PlayerStats::Running().RecordDaily(
+                                       "2027-12-" + std::string(day < 10 ? "0" : "") + std::to_string(day), 999999);
+                           }});
         } else {
             out.push_back({view, "", [] { VideoGetBtnToolView::btnType = BtnType::Boom; }});
         }
