@@ -105,8 +105,10 @@ KeptGame::Piece ReadPiece(const Json& j, size_t index, std::string& error) {
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 /// A float as the shortest decimal that reads back as the same float. One that is not finite
-/// (a body the physics lost) is written as 0, which JSON can hold, rather than spoil the file.
-std::string Exact(float f) { return std::isfinite(f) ? engine::ShortestFloatText(f) : "0"; }
+/// (a body the physics lost) is written as 0, which JSON can hold, rather than spoil the file;
+/// so is a negative zero, whose "-0" a reader takes for the whole number 0, so that the text
+/// read back writes out the same.
+std::string Exact(float f) { return std::isfinite(f) && f != 0.f ? engine::ShortestFloatText(f) : "0"; }
 
 } // namespace
 

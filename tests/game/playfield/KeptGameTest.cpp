@@ -204,3 +204,25 @@ TEST(KeptGame, AKeptDailyGameComesBackAsThatDaysGameOnAnotherDay) {
         EXPECT_FALSE(why.empty());
     }
 }
+
+TEST(KeptGame, WhatIsReadBackWritesOutTheSameText) {
+    // A negative zero (a piece at rest at the jar's middle) is written as 0: "-0" would read
+    // back as the whole number 0 and write out otherwise than the first time.
+    KeptGame game;
+    game.deal = {1, 2, 3, 4};
+    game.waiting = KeptGame::Waiting{1, -0.f};
+    KeptGame::Piece piece;
+    piece.level = 3;
+    piece.position = {-0.f, -120.5f};
+    piece.rotation = -0.f;
+    piece.velocity = {-0.f, 0.1f};
+    piece.spin = -0.f;
+    piece.lineTime = Emoji::GameOverTime;
+    game.pieces.push_back(piece);
+    const std::string written = KeptGame::Serialize(game);
+    EXPECT_EQ(written.find("-0,"), std::string::npos) << written;
+    std::string error;
+    const auto back = KeptGame::Parse(written, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(KeptGame::Serialize(*back), written);
+}
