@@ -8,6 +8,8 @@
 // (clear, every batch blended, present) and leaves the game's own frame untimed. Both rows
 // take the CPU time of the whole process, Mesa's drawing threads included; the counters are
 // those of bench/WindowBench.h, for the last frame, and the bytes of the game's textures.
+// The game's frame runs twice: as it is (feedback:0) and with the score feedback of two
+// merges every second on top (feedback:1), what the "+N" and the combo counter add.
 //
 // Run under Xvfb: LP_NUM_THREADS=1 build/<dir>/bench/facefall_bench
 //      --benchmark_filter='Frame(Accelerated|BareSdl)'
@@ -19,6 +21,7 @@
 #include "engine/render/RenderModule.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/MergeFeedback.h"
 #include "game/playfield/PlayfieldEffects.h"
 #include "game/tools/ThrowBoomAni.h"
 
@@ -85,8 +88,15 @@ int BuildBusyGame(GameFixture& g) {
     return pieces + 1;
 }
 
-/// The game's next frame, with a drop and new particles every FRAMES_PER_DROP frames.
-void NextFrame(GameFixture& g, int frame) {
+/// The game's next frame, with a drop and new particles every FRAMES_PER_DROP frames; with
+/// `feedback`, half a drop later the score feedback of a chain's first two merges (two "+N"
+/// and the combo counter), as the merges of a busy game show it.
+void NextFrame(GameFixture& g, int frame, bool feedback) {
+    if (feedback && frame % FRAMES_PER_DROP == FRAMES_PER_DROP / 2)
+        if (Transform* container = g.game().mEmojiParent.Get()) {
+            playfield::ShowMergeFeedback(container->TransformPoint({-200, -100, 0}), 5, 5, 1);
+            playfield::ShowMergeFeedback(container->TransformPoint({150, -50, 0}), 6, 6, 2);
+        }
     if (frame % FRAMES_PER_DROP == 0) {
         g.DropAt(DROP_X[size_t(frame / FRAMES_PER_DROP) % std::size(DROP_X)]); // three frames
         StartParticles(g);
@@ -105,7 +115,7 @@ void BM_PlayFrameAccelerated(benchmark::State& state) {
         double based = 0;
         for (auto _ : state) {
             state.PauseTiming();
-            NextFrame(g, frame++);
+            NextFrame(g, frame++, state.range(0) != 0);
             state.ResumeTiming();
             renderer.Invalidate();
             rendering.DrawFrame();
@@ -120,7 +130,13 @@ void BM_PlayFrameAccelerated(benchmark::State& state) {
         rendering.SetRenderer(nullptr, false);
     });
 }
-BENCHMARK(BM_PlayFrameAccelerated)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(TIMED_FRAMES);
+BENCHMARK(BM_PlayFrameAccelerated)
+    ->ArgName("feedback")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(TIMED_FRAMES);
 
 void BM_PlayFrameBareSdl(benchmark::State& state) {
     bench::WithWindow(state, [&](Renderer& renderer) {
@@ -134,7 +150,7 @@ void BM_PlayFrameBareSdl(benchmark::State& state) {
         const SDL_Rect one{0, 0, 1, 1};
         for (auto _ : state) {
             state.PauseTiming();
-            NextFrame(g, frame++);
+            NextFrame(g, frame++, false);
             renderer.Invalidate();
             rendering.DrawFrame(); // records the frame (and draws it, untimed)
             SDL_SetRenderTarget(r, nullptr);
