@@ -1,6 +1,7 @@
 #include "engine/audio/OggVorbis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // The decoder reads memory only; its warnings are stb's own (a system header).
@@ -12,6 +13,8 @@ namespace engine {
 namespace {
 
 constexpr size_t PAGE_HEADER_BYTES = 27;
+/// Decoded floats read at a time, on the stack (16 kB).
+constexpr size_t FLOAT_CHUNK_SAMPLES = 4096;
 constexpr unsigned char END_OF_STREAM = 0x04;
 
 /// Whether the file's last Ogg page is whole and ends the stream (a file cut short ends
@@ -92,6 +95,16 @@ std::string Reason(int code) {
     }
 }
 
+/// A decoded float (full scale ±1) as a 16-bit sample, rounded to the nearest and clamped. A
+/// damaged stream decodes to anything, a NaN or 1e30 too: stb's own conversion to shorts
+/// overflows an int on those, so the floats are converted here.
+int16_t ToSample(float f) {
+    const float scaled = f * 32768.f;
+    if (scaled >= 32767.f) return 32767;
+    if (scaled > -32768.f) return int16_t(std::lrint(scaled));
+    return std::isnan(scaled) ? 0 : -32768;
+}
+
 } // namespace
 
 bool OggVorbisDecoder::LooksLikeOgg(std::span<const unsigned char> bytes) {
@@ -134,12 +147,16 @@ OggVorbisDecoder::~OggVorbisDecoder() {
 size_t OggVorbisDecoder::Read(int16_t* out, size_t count) {
     size_t done = 0;
     count = std::min(count, frames_ - std::min(frames_, position_));
+    float chunk[FLOAT_CHUNK_SAMPLES];
+    const size_t chunkFrames = FLOAT_CHUNK_SAMPLES / size_t(channels_);
     while (done < count) {
         // Whole frames at a time; the decoder keeps what a packet gave beyond them.
-        const size_t ask = std::min<size_t>(count - done, 1u << 20);
-        const int got = stb_vorbis_get_samples_short_interleaved(vorbis_, channels_, out + done * channels_,
-                                                                 int(ask * size_t(channels_)));
+        const size_t ask = std::min(count - done, chunkFrames);
+        const int got =
+            stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, chunk, int(ask * size_t(channels_)));
         if (got <= 0) break;
+        int16_t* to = out + done * size_t(channels_);
+        for (size_t i = 0; i < size_t(got) * size_t(channels_); ++i) to[i] = ToSample(chunk[i]);
         done += size_t(got);
     }
     position_ += done;
