@@ -237,7 +237,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& file) 
     return b;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, const std::string& name) {
     std::string error;
     auto b = FromBytes(std::move(bytes), name, error);
     if (!b) Log::Error("asset bundle \"" + name + "\": " + error);

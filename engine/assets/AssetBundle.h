@@ -86,7 +86,7 @@ public:
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& file);
     /// As LoadFromFile on any thread, without logging: nullptr with `error` set.
     static std::shared_ptr<AssetBundle> Open(const std::string& file, std::string& error);
-    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<unsigned char> bytes, std::string name);
+    static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<unsigned char> bytes, const std::string& name);
     /// Reads and checks the file on the worker thread; the request completes in a later frame.
     /// The routine runs on `host`: if the host goes first, the request never completes.
     static std::shared_ptr<BundleLoadRequest> LoadFromFileAsync(Component& host, const std::string& file);

@@ -122,9 +122,9 @@ public:
     static void RegisterLoader(std::vector<std::string> extensions,
                                std::function<std::shared_ptr<T>(const AssetSource&)> load,
                                AssetBytes bytes = AssetBytes::Read) {
-        RegisterUntyped(
-            typeid(T), std::move(extensions),
-            [load = std::move(load)](const AssetSource& s) -> std::shared_ptr<void> { return load(s); }, bytes);
+        std::function<std::shared_ptr<void>(const AssetSource&)> untyped =
+            [load = std::move(load)](const AssetSource& s) -> std::shared_ptr<void> { return load(s); };
+        RegisterUntyped(typeid(T), std::move(extensions), std::move(untyped), bytes);
     }
     static void RegisterUntyped(std::type_index type, std::vector<std::string> extensions,
                                 std::function<std::shared_ptr<void>(const AssetSource&)> load,

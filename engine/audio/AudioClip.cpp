@@ -271,7 +271,7 @@ const bool registered = [] {
             const size_t slash = path.find_last_of('/');
             return AudioClip::StandIn(slash == std::string::npos ? path : path.substr(slash + 1));
         },
-        [](AudioClip& standIn, std::shared_ptr<AudioClip> arrived) {
+        [](AudioClip& standIn, const std::shared_ptr<AudioClip>& arrived) {
             if (arrived)
                 standIn = std::move(*arrived);
             else

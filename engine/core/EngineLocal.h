@@ -40,7 +40,7 @@ public:
     /// Each engine's value starts as a copy of `initial`.
     template <class U>
     requires std::constructible_from<T, U>
-    explicit EngineLocal(U&& initial)
+    explicit EngineLocal(U&& initial) // NOLINT(bugprone-forwarding-reference-overload): never an EngineLocal
         : make_([v = T(std::forward<U>(initial))] { return std::make_shared<T>(v); }),
           slot_(detail::NewEngineLocalSlot()) {}
     /// Each engine's value is made by `make`.

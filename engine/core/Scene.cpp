@@ -275,10 +275,10 @@ void Scene::FlushDestroyed() {
     const double now = engine_.gameTime();
     for (size_t i = 0; i < timedDestroys_.size();) {
         if (!timedDestroys_[i].object) {
-            timedDestroys_.erase(timedDestroys_.begin() + i);
+            timedDestroys_.erase(timedDestroys_.begin() + std::ptrdiff_t(i));
         } else if (timedDestroys_[i].at <= now + 1e-9) {
             Destroy(timedDestroys_[i].object.Get());
-            timedDestroys_.erase(timedDestroys_.begin() + i);
+            timedDestroys_.erase(timedDestroys_.begin() + std::ptrdiff_t(i));
         } else {
             ++i;
         }

@@ -87,6 +87,7 @@ std::optional<Table> Build(std::string_view text, std::string* error) {
         std::string term(*csv->Get(r, static_cast<size_t>(key)));
         if (term.empty()) continue;
         std::vector<std::string> cells;
+        cells.reserve(columns.size());
         for (size_t c : columns) cells.emplace_back(*csv->Get(r, c));
         t.byTerm.insert_or_assign(std::move(term), std::move(cells));
     }
@@ -179,7 +180,7 @@ void Localization::SetLanguage(std::string code) {
 
 std::string Localization::ChosenLanguage() { return S().chosen; }
 
-void Localization::SetSystemLanguages(std::vector<std::string> codes) {
+void Localization::SetSystemLanguages(const std::vector<std::string>& codes) {
     std::vector<std::string> normal;
     for (const std::string& c : codes)
         if (std::string n = NormalizeCode(c); !n.empty()) normal.push_back(std::move(n));

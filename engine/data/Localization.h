@@ -45,7 +45,7 @@ public:
     static std::string ChosenLanguage();
     /// The system's preferred languages, best first, as the platform names them ("de_DE",
     /// "fr-CA"); nothing set means English.
-    static void SetSystemLanguages(std::vector<std::string> codes);
+    static void SetSystemLanguages(const std::vector<std::string>& codes);
     /// The languages asked for, best first: the chosen one, the system's, then "en".
     static std::vector<std::string> RequestedLanguages();
     /// The table column that lookups read: the first match of RequestedLanguages(), else

@@ -17,7 +17,10 @@
 namespace engine {
 namespace {
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+// Box2D keeps a fixture's user data as an integer.
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); // NOLINT(performance-no-int-to-ptr)
+}
 
 /// Removes item (at `index`) by moving the last entry into its place; returns that entry.
 template <class T>

@@ -44,7 +44,7 @@ std::string LoadSoftwareDriver(const std::optional<std::string>& driversPath) {
     const std::vector<std::string> folders =
         GlDriverPreload::DriverFolders(driversPath ? driversPath->c_str() : nullptr, MesaLibFolder());
     for (const std::string& folder : folders) {
-        const std::string file = folder + "/" + GlDriverPreload::SOFTWARE_DRIVER;
+        std::string file = folder + "/" + GlDriverPreload::SOFTWARE_DRIVER;
         if (access(file.c_str(), R_OK) != 0) continue;
         if (dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) { // kept: Mesa loads the same file
             Log::Debug("window: OpenGL driver loaded ahead: " + file);

@@ -103,8 +103,8 @@ bool SameDraw(const RecordedFrame& fa, const RecordedFrame::Draw& a, const Recor
                     size_t(a.vertexCount) * sizeof(SDL_Vertex)) != 0)
         return false;
     for (int k = 0; k < a.indexCount; ++k)
-        if (fa.indices[size_t(a.firstIndex + k)] - a.firstVertex !=
-            fb.indices[size_t(b.firstIndex + k)] - b.firstVertex)
+        if (fa.indices[size_t(a.firstIndex) + size_t(k)] - a.firstVertex !=
+            fb.indices[size_t(b.firstIndex) + size_t(k)] - b.firstVertex)
             return false;
     return true;
 }

@@ -7,12 +7,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
 
 SDL_Color ToSdlColor(Color c) {
-    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
@@ -187,7 +188,7 @@ bool Renderer::SavePng(const std::string& file) {
 SDL_Rect Renderer::Letterbox(int width, int height, int outW, int outH) {
     if (width <= 0 || height <= 0 || outW <= 0 || outH <= 0) return {0, 0, 0, 0};
     const double scale = std::min(double(outW) / width, double(outH) / height);
-    const int w = int(width * scale + 0.5), h = int(height * scale + 0.5);
+    const int w = int(std::lround(width * scale)), h = int(std::lround(height * scale));
     return {(outW - w) / 2, (outH - h) / 2, w, h};
 }
 

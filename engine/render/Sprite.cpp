@@ -31,7 +31,7 @@ ImagePtr MakeImage(SDL_Surface* surface) { return MakeReloadableImage(surface, {
 ImagePtr MakeSolidImage(int w, int h, Color c) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    auto byte = [](float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); };
+    auto byte = [](float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, byte(c.r), byte(c.g), byte(c.b), byte(c.a)));
     return MakeImage(s);
 }

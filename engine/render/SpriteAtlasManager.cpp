@@ -77,7 +77,7 @@ bool SpriteAtlasManager::RequestAtlas(const std::string& atlasName, const AtlasC
 
 std::shared_ptr<Sprite> SpriteAtlasManager::RequestSprite(const std::string& atlasName, const std::string& spriteName) {
     std::shared_ptr<Sprite> sprite;
-    RequestAtlas(atlasName, [&](std::shared_ptr<SpriteAtlas> a) {
+    RequestAtlas(atlasName, [&](const std::shared_ptr<SpriteAtlas>& a) {
         if (a) sprite = a->GetSprite(spriteName);
     });
     return sprite;

@@ -4,7 +4,7 @@
 //
 //   int id = SpriteAtlasManager::AddAtlasRequestedListener(
 //       [](const std::string& name, const SpriteAtlasManager::AtlasCallback& answer) { answer(Find(name)); });
-//   SpriteAtlasManager::RequestAtlas("Faces", [](std::shared_ptr<SpriteAtlas> a) { Use(a); });
+//   SpriteAtlasManager::RequestAtlas("Faces", [](const std::shared_ptr<SpriteAtlas>& a) { Use(a); });
 //
 // Main thread only. Atlases answered once are remembered (weakly) and served without asking
 // again while someone still holds them. Listeners and bound atlases are the running engine's.

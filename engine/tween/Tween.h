@@ -114,7 +114,7 @@ public:
     }
     /// Runs once, after the last loop (or on Kill(true)). Replaces an earlier callback.
     Self& OnComplete(std::function<void()> fn) {
-        if (auto* c = Core()) c->onComplete = std::move(fn);
+        if (detail::TweenCore* c = Core()) c->onComplete = std::move(fn);
         return self();
     }
     /// The object Tweens::Kill(target) finds this tween by; if it is destroyed the tween stops.
@@ -124,7 +124,7 @@ public:
     }
     /// A name Tweens::KillById finds this tween by.
     Self& SetId(std::string id) {
-        if (auto* c = Core()) c->id = std::move(id);
+        if (detail::TweenCore* c = Core()) c->id = std::move(id);
         return self();
     }
 

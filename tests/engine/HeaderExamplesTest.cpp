@@ -253,7 +253,7 @@ TEST(HeaderExamples, ModulesAtlasesTablesAndTheSaveFile) {
     // example: engine/render/SpriteAtlasManager.h
     int id = SpriteAtlasManager::AddAtlasRequestedListener(
         [](const std::string& name, const SpriteAtlasManager::AtlasCallback& answer) { answer(Find(name)); });
-    SpriteAtlasManager::RequestAtlas("Faces", [](std::shared_ptr<SpriteAtlas> a) { Use(a); });
+    SpriteAtlasManager::RequestAtlas("Faces", [](const std::shared_ptr<SpriteAtlas>& a) { Use(a); });
     // end example
     SpriteAtlasManager::RemoveAtlasRequestedListener(id);
     EXPECT_TRUE(gAnswered);

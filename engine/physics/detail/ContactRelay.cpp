@@ -12,7 +12,10 @@
 namespace engine {
 namespace {
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+// Box2D keeps a fixture's user data as an integer.
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); // NOLINT(performance-no-int-to-ptr)
+}
 
 Vec2 V(b2Vec2 v) { return {v.x, v.y}; }
 
