@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -159,9 +160,7 @@ int Preview(const std::vector<Picture>& faces, const std::vector<Picture>& other
     return saved;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     fs::path screensDir;
     if (auto it = std::find(args.begin(), args.end(), "--screens"); it != args.end()) {
@@ -318,4 +317,17 @@ int main(int argc, char** argv) {
     std::printf("%s: %zu faces, %zu other pictures, %zu screens, %d failed\n", args[1].c_str(), faces.size(),
                 others.size(), screens.size(), failures);
     return saved == 0 && failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A folder that cannot be read (a link that loops, a name too long) ends the run with
+    // the reason, not an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "facefall_contactsheet: %s\n", e.what());
+        return 1;
+    }
 }
