@@ -225,7 +225,7 @@ int NoDisplay() {
     return 2;
 }
 
-int RunWindow(AppOptions o) {
+int RunWindow(AppOptions o) { // NOLINT(performance-unnecessary-value-param): the browser build changes its copy
     if (!DisplayNamed()) return NoDisplay();
 #ifdef __EMSCRIPTEN__
     if (!o.resolutionGiven) { // the page's shape, as --resolution would give it

@@ -277,6 +277,7 @@ void AutoPlayer::Drop(const PieceView& piece, float x, double now) {
 std::vector<float> AutoPlayer::Candidates(const PieceView& piece) const {
     const float lo = left_ + piece.radius + 1, hi = right_ - piece.radius - 1;
     std::vector<float> xs;
+    xs.reserve(size_t(SPREAD_CANDIDATES) + pieces_.size());
     for (int i = 0; i < SPREAD_CANDIDATES; ++i) xs.push_back(lo + (hi - lo) * float(i) / float(SPREAD_CANDIDATES - 1));
     for (const PieceView& p : pieces_)
         if (!p.current) xs.push_back(p.pixels.x);

@@ -58,7 +58,7 @@ void UIDOTween::Play(std::vector<SingleTween>& steps, TweenEvent& endEvent, Twee
     engine::Ref<UIDOTween> self(this);
     // The report flag is read when the sequence ends, as it stands then.
     const bool isStart = &steps == &StartSingleTweens;
-    Action finish = [self, isStart, &endEvent, action] {
+    Action finish = [self, isStart, &endEvent, action = std::move(action)] {
         UIDOTween* me = self.Get();
         if (!me) return;
         if (!(isStart ? me->IsExecuteStartAction : me->IsExecuteCloseAction)) return;
@@ -66,13 +66,13 @@ void UIDOTween::Play(std::vector<SingleTween>& steps, TweenEvent& endEvent, Twee
         endEvent.Invoke(me);
     };
     if (!steps.empty())
-        ScheduleStep(steps, std::move(finish));
+        ScheduleStep(steps, finish);
     else
         finish();
     startedEvent.Invoke(this);
 }
 
-void UIDOTween::ScheduleStep(std::vector<SingleTween>& steps, Action completeAction) {
+void UIDOTween::ScheduleStep(std::vector<SingleTween>& steps, const Action& completeAction) {
     engine::Ref<UIDOTween> self(this);
     mTimer = engine::Timer::Start(*this, steps[mIndex].delay, [self, &steps, completeAction] {
         UIDOTween* me = self.Get();
@@ -86,10 +86,10 @@ void UIDOTween::ScheduleStep(std::vector<SingleTween>& steps, Action completeAct
     });
 }
 
-void UIDOTween::OnSingleTweenComplete(std::vector<SingleTween>& tweens, Action completeAction) {
+void UIDOTween::OnSingleTweenComplete(std::vector<SingleTween>& tweens, const Action& completeAction) {
     ++mIndex;
     if (mIndex < int(tweens.size())) {
-        ScheduleStep(tweens, std::move(completeAction));
+        ScheduleStep(tweens, completeAction);
         return;
     }
     mTweener = {};

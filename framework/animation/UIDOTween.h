@@ -71,8 +71,8 @@ public:
 private:
     void Play(std::vector<SingleTween>& steps, TweenEvent& endEvent, TweenEvent& startedEvent, Action action);
     /// Waits the delay of steps[mIndex], then builds that step.
-    void ScheduleStep(std::vector<SingleTween>& steps, Action completeAction);
-    void OnSingleTweenComplete(std::vector<SingleTween>& tweens, Action completeAction);
+    void ScheduleStep(std::vector<SingleTween>& steps, const Action& completeAction);
+    void OnSingleTweenComplete(std::vector<SingleTween>& tweens, const Action& completeAction);
     void RecoverStatus();
     void Stop();
 

@@ -54,7 +54,7 @@ void ViewController::CloseView(const std::string& viewName, std::function<void()
 
     // Only the first closing sequence to end closes the screen.
     auto closed = std::make_shared<bool>(false);
-    auto closeOut = [go, viewName, closeAction, closed] {
+    auto closeOut = [go, viewName, closeAction = std::move(closeAction), closed] {
         if (*closed) return;
         *closed = true;
         // The close-out belongs to this copy: once the name shows another copy (shown again

@@ -259,7 +259,7 @@ void GameViewController::MergeEmoji(Transform* trans1, Transform* trans2, int em
                                      [this, a, b, emojiIndex, heart] { MergeStep(a, b, emojiIndex, heart); }));
 }
 
-void GameViewController::MergeStep(Ref<Transform> a, Ref<Transform> b, int level, bool heart) {
+void GameViewController::MergeStep(const Ref<Transform>& a, const Ref<Transform>& b, int level, bool heart) {
     if (mergeCount >= 2) mergeCount -= 1;
     // A piece already removed this frame (by another merge, the bomb or a restart) counts as gone.
     if (!a || !b || a->gameObject().IsDestroyQueued() || b->gameObject().IsDestroyQueued()) return;

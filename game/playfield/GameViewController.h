@@ -222,7 +222,8 @@ public:
 private:
     friend class KWGameUtil::Singleton<GameViewController>;
     GameViewController() : tools_([this] { return ViewRoot(); }) {}
-    void MergeStep(engine::Ref<engine::Transform> a, engine::Ref<engine::Transform> b, int level, bool heart);
+    void MergeStep(const engine::Ref<engine::Transform>& a, const engine::Ref<engine::Transform>& b, int level,
+                   bool heart);
     /// The spawn that follows a release: the next piece, the one after it drawn, combo back to 1.
     void SpawnNext();
     /// Counts the score label up by `points`, one point per PlayRules::SCORE_COUNT_STEP_SECONDS.

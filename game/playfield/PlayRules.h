@@ -95,8 +95,10 @@ struct PlayRules {
         const int lo = 2, hi = MAX_EMOJI_INDEX;
         const int l = formedLevel < lo ? lo : formedLevel > hi ? hi : formedLevel;
         const float k = float(l - lo) / float(hi - lo);
-        return {MERGE_BUZZ_FIRST.milliseconds +
-                    int(float(MERGE_BUZZ_TOP.milliseconds - MERGE_BUZZ_FIRST.milliseconds) * k + 0.5f),
+        const float longer = float(MERGE_BUZZ_TOP.milliseconds - MERGE_BUZZ_FIRST.milliseconds) * k;
+        // Never negative, so adding a half rounds it; std::lround is not constexpr.
+        const int longerRounded = int(longer + 0.5f); // NOLINT(bugprone-incorrect-roundings)
+        return {MERGE_BUZZ_FIRST.milliseconds + longerRounded,
                 MERGE_BUZZ_FIRST.strength + (MERGE_BUZZ_TOP.strength - MERGE_BUZZ_FIRST.strength) * k};
     }
     /// The game over: one long, full vibration as the result screen opens.
