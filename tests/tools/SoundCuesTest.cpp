@@ -113,8 +113,9 @@ TEST(SoundCues, MusicLoopJoinsWithoutAClick) {
     auto kink = [&](size_t i) { return std::abs(int(s[(i + 1) % n]) - 2 * int(s[i % n]) + int(s[(i + n - 1) % n])); };
     std::vector<int> kinks;
     for (size_t i = 1; i + 1 < n; ++i) kinks.push_back(kink(i));
-    std::nth_element(kinks.begin(), kinks.begin() + kinks.size() * 999 / 1000, kinks.end());
-    const int sharp = kinks[kinks.size() * 999 / 1000];
+    const size_t sharpest = kinks.size() * 999 / 1000;
+    std::nth_element(kinks.begin(), kinks.begin() + std::ptrdiff_t(sharpest), kinks.end());
+    const int sharp = kinks[sharpest];
     for (size_t i = n - 64; i < n + 64; ++i) EXPECT_LE(kink(i), sharp) << "at " << int(i) - int(n) << " from the seam";
     EXPECT_GT(std::abs(s[n - 1]) + std::abs(s[0]), 0) << "a loop that fades to silence at its seam would dip audibly";
 }

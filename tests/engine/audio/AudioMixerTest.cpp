@@ -163,6 +163,7 @@ TEST_F(AudioTest, SixteenCuesAtFullVolumeNeverClip) {
     // Sixteen full-scale sines of nearby pitches, all started together: the raw sum
     // reaches far past 1; the output stays under the ceiling and is still loud.
     std::vector<AudioSource*> cues;
+    cues.reserve(16);
     for (int i = 0; i < 16; ++i) cues.push_back(MakeSource(SineClip(0.5, 220 + 10 * i)));
     audio.StartCapture();
     h.Step(30);

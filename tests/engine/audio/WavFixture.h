@@ -96,7 +96,7 @@ inline std::vector<unsigned char> MakeWav(const WavFormat& f, const std::vector<
 
 /// `seconds` of a sine at `hz` and `amplitude`, mono at `rate`.
 inline std::vector<double> Sine(double seconds, double hz, double amplitude = 1.0, int rate = 48000) {
-    std::vector<double> s(size_t(seconds * rate + 0.5));
+    std::vector<double> s(size_t(std::lround(seconds * rate)));
     for (size_t i = 0; i < s.size(); ++i) s[i] = amplitude * std::sin(2 * M_PI * hz * double(i) / rate);
     return s;
 }

@@ -31,7 +31,7 @@ ImagePtr Puff(int n, bool hard = false) {
             const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float a = hard ? (r <= 0.8f ? 1.f : 0.f) : std::clamp(1 - r, 0.f, 1.f) * 0.85f;
-            Put(*img, x, y, {255, 255, 255, Uint8(a * 255 + 0.5f)});
+            Put(*img, x, y, {255, 255, 255, Uint8(std::lround(a * 255))});
         }
     return img;
 }
@@ -80,6 +80,7 @@ TEST(SoftLayer, RectanglesHoldTheirDrawsWithEvenCornersAndMergeWhereTheyTouch) {
 
     // Scattered draws beyond the limit become one rectangle.
     std::vector<SDL_FRect> many;
+    many.reserve(MAX_SOFT_RECTS + 1);
     for (int i = 0; i < MAX_SOFT_RECTS + 1; ++i) many.push_back({float(i * 50), float(i * 90), 10, 10});
     const std::vector<SDL_Rect> merged = SoftRects(many, output);
     ASSERT_EQ(merged.size(), 1u);
@@ -239,10 +240,12 @@ TEST(RendererWindow, QuadsShownTexelForPixelAreSampledNearestAndShowTheirTexels)
         EXPECT_EQ(batch->nearest, cases[i].nearest) << cases[i].what;
     }
     // Rows from the top: a quad at y from the bottom, N high, starts at H - y - N.
+    // Named for the lambda, which cannot capture a structured binding (before clang 16).
+    const ImagePtr& shown = pixels;
     auto wrongTexels = [&](int x0, int top, int u0, int v0, int n) {
         int wrong = 0;
         for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) wrong += !SameTexel(*pixels, x0 + x, top + y, *picture, u0 + x, v0 + y);
+            for (int x = 0; x < n; ++x) wrong += !SameTexel(*shown, x0 + x, top + y, *picture, u0 + x, v0 + y);
         return wrong;
     };
     EXPECT_EQ(wrongTexels(30, H - 570, 0, 0, N), 0) << "texel for pixel shows the picture's texels";

@@ -102,7 +102,7 @@ TEST(SpriteAtlasManager, RequestsAreAnsweredByListenersAndBound) {
     std::shared_ptr<SpriteAtlas> got = atlas; // overwritten by every answer
     auto ask = [&](const std::string& name) {
         got = atlas;
-        bool any = SpriteAtlasManager::RequestAtlas(name, [&](std::shared_ptr<SpriteAtlas> a) { got = a; });
+        bool any = SpriteAtlasManager::RequestAtlas(name, [&](const std::shared_ptr<SpriteAtlas>& a) { got = a; });
         return any;
     };
     EXPECT_FALSE(ask("Faces"));
@@ -120,7 +120,7 @@ TEST(SpriteAtlasManager, RequestsAreAnsweredByListenersAndBound) {
     });
     got = atlas;
     bool gotCalled = false;
-    SpriteAtlasManager::RequestAtlas("Faces", [&](std::shared_ptr<SpriteAtlas> a) {
+    SpriteAtlasManager::RequestAtlas("Faces", [&](const std::shared_ptr<SpriteAtlas>& a) {
         gotCalled = true;
         got = a;
     });

@@ -136,7 +136,7 @@ TEST(RendererWindow, SmallPicturesShareOnePageAndOneDrawCall) {
     const ImagePtr faded = Picture(40, 40, {255, 255, 0, 200}), label = Picture(60, 20, {0, 255, 0, 128});
     const ImagePtr opaque = Picture(40, 40, {255, 0, 0, 255});
     const ImagePtr large = Picture(TextureAtlas::MAX_PICTURE_PX + 1, 8, {0, 0, 255, 128});
-    auto drawCalls = [&](std::vector<ImagePtr> pictures) {
+    auto drawCalls = [&](const std::vector<ImagePtr>& pictures) {
         renderer->BeginFrame(Color::Black());
         float x = 0;
         for (const ImagePtr& p : pictures) {

@@ -76,7 +76,7 @@ TEST(AssetBundleManager, InitLoadsTheShaderAndCommonBundlesInTheBackground) {
     // Asynchronously: a later frame, then cached for the synchronous form.
     std::shared_ptr<Sprite> heart;
     bool answered = false;
-    m.GetCommonAssetAsync<Sprite>("Images/Particles/heart", [&](std::shared_ptr<Sprite> s) {
+    m.GetCommonAssetAsync<Sprite>("Images/Particles/heart", [&](const std::shared_ptr<Sprite>& s) {
         heart = s;
         answered = true;
     });
@@ -86,10 +86,10 @@ TEST(AssetBundleManager, InitLoadsTheShaderAndCommonBundlesInTheBackground) {
     EXPECT_EQ(m.GetCommonAsset<Sprite>("Images/Particles/heart"), heart);
     bool cachedAtOnce = false;
     m.GetCommonAssetAsync<Sprite>("Images/Particles/heart",
-                                  [&](std::shared_ptr<Sprite> s) { cachedAtOnce = s == heart; });
+                                  [&](const std::shared_ptr<Sprite>& s) { cachedAtOnce = s == heart; });
     EXPECT_TRUE(cachedAtOnce);
     answered = false;
-    m.GetCommonAssetAsync<Sprite>("Images/Particles/nothing", [&](std::shared_ptr<Sprite> s) { answered = !s; });
+    m.GetCommonAssetAsync<Sprite>("Images/Particles/nothing", [&](const std::shared_ptr<Sprite>& s) { answered = !s; });
     ASSERT_TRUE(a.FramesUntil([&] { return answered; }));
 }
 
@@ -220,7 +220,7 @@ TEST(AssetBundleManager, MissingOrBrokenBundleFilesLeaveTheirFieldsEmpty) {
     EXPECT_FALSE(m.GetCommonAsset<ObjectTemplate>(SMOKE));
     EXPECT_FALSE(m.GetSceneAsset<Sprite>(BACKGROUND));
     bool answered = false;
-    m.GetCommonAssetAsync<ObjectTemplate>(SMOKE, [&](std::shared_ptr<ObjectTemplate> t) { answered = !t; });
+    m.GetCommonAssetAsync<ObjectTemplate>(SMOKE, [&](const std::shared_ptr<ObjectTemplate>& t) { answered = !t; });
     EXPECT_TRUE(answered);
     EXPECT_EQ(m.FindShader("QVGame/Glow"), nullptr);
     EXPECT_EQ(m.FindShader("UI/Default"), Shader::Find("UI/Default"));

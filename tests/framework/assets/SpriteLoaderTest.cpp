@@ -67,7 +67,7 @@ TEST(SpriteLoader, TheBuiltAtlasLoadsOnceForAllItsSprites) {
     EXPECT_EQ(sparkle->image(), heart->image()) << "one atlas, loaded once";
     EXPECT_EQ(loader->CachedAtlasCount(), 1u);
     std::shared_ptr<SpriteAtlas> answered;
-    SpriteAtlasManager::RequestAtlas("Particles", [&](std::shared_ptr<SpriteAtlas> atlas) { answered = atlas; });
+    SpriteAtlasManager::RequestAtlas("Particles", [&](const std::shared_ptr<SpriteAtlas>& atlas) { answered = atlas; });
     EXPECT_EQ(answered, loader->LoadAtlas("Particles")) << "the engine's request is answered from the cache";
     EXPECT_EQ(a.log.Problems(), "");
 }
@@ -116,18 +116,19 @@ TEST(SpriteLoader, AnswersTheEnginesLateBoundAtlasRequests) {
     WriteAtlas(f, "Faces");
     SpriteLoader::Init();
     std::shared_ptr<SpriteAtlas> answered;
-    EXPECT_TRUE(SpriteAtlasManager::RequestAtlas("Faces", [&](std::shared_ptr<SpriteAtlas> a) { answered = a; }));
+    EXPECT_TRUE(
+        SpriteAtlasManager::RequestAtlas("Faces", [&](const std::shared_ptr<SpriteAtlas>& a) { answered = a; }));
     ASSERT_TRUE(answered) << f.Problems();
     EXPECT_EQ(answered, SpriteLoader::Instance()->LoadAtlas("Faces"));
     EXPECT_TRUE(SpriteAtlasManager::RequestSprite("Faces", "emoji_2"));
     bool none = false;
-    SpriteAtlasManager::RequestAtlas("Nope", [&](std::shared_ptr<SpriteAtlas> a) { none = !a; });
+    SpriteAtlasManager::RequestAtlas("Nope", [&](const std::shared_ptr<SpriteAtlas>& a) { none = !a; });
     EXPECT_TRUE(none);
     Destroy(&SpriteLoader::Instance()->gameObject());
     h.Step();
     none = false;
     answered.reset();
     SpriteLoader::Instance(); // none now
-    SpriteAtlasManager::RequestAtlas("Other", [&](std::shared_ptr<SpriteAtlas> a) { none = !a; });
+    SpriteAtlasManager::RequestAtlas("Other", [&](const std::shared_ptr<SpriteAtlas>& a) { none = !a; });
     EXPECT_TRUE(none) << "a gone loader no longer answers";
 }

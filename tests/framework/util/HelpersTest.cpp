@@ -31,6 +31,7 @@ TEST(Singleton, OneInstanceEvenUnderConcurrentFirstAccess) {
     Harness h;
     std::vector<std::thread> threads;
     std::vector<Counter*> seen(8);
+    threads.reserve(seen.size());
     for (int i = 0; i < 8; ++i) threads.emplace_back([&, i] { seen[i] = &Counter::Instance(); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(Counter::constructed, 1);

@@ -49,7 +49,7 @@ bool HasWords(const std::string& text) {
     return false;
 }
 
-std::string Hex(std::u32string chars) {
+std::string Hex(const std::u32string& chars) {
     std::string out;
     char buf[16];
     for (char32_t c : chars) {

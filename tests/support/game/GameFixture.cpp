@@ -39,7 +39,7 @@ HarnessOptions ToHarness(const GameOptions& o) {
 }
 } // namespace
 
-GameFixture::GameFixture(GameOptions options) : saveDir_(FreshDir()), harness_(ToHarness(options)) {
+GameFixture::GameFixture(const GameOptions& options) : saveDir_(FreshDir()), harness_(ToHarness(options)) {
     if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
     if (!options.optionsJson.empty()) std::ofstream(saveDir_ / "options.json") << options.optionsJson;
     if (!options.statsJson.empty()) std::ofstream(saveDir_ / "stats.json") << options.statsJson;

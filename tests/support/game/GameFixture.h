@@ -48,7 +48,7 @@ struct GameOptions {
 
 class GameFixture {
 public:
-    explicit GameFixture(GameOptions options = {});
+    explicit GameFixture(const GameOptions& options = {});
     ~GameFixture();
 
     Harness& h() { return harness_; }
