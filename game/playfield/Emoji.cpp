@@ -152,7 +152,7 @@ namespace {
 Vec3 OnTheFieldPlane(Vec3 world) { return {world.x, world.y, 0}; }
 
 void DestroyLater(Ref<GameObject> object, float seconds) {
-    Tweens::DelayedCall(seconds, [object] {
+    Tweens::DelayedCall(seconds, [object = std::move(object)] {
         if (object) Destroy(object.Get());
     });
 }
