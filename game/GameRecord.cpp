@@ -51,7 +51,7 @@ const char* GameRecord::KeyName(engine::Key key) {
     return "?";
 }
 
-void GameRecord::Start(uint64_t seed, int width, int height, std::string version, std::string launchDaily,
+void GameRecord::Start(uint64_t seed, int width, int height, const std::string& version, const std::string& launchDaily,
                        std::function<uint64_t()> piecesHash) {
     if (engine_) return;
     engine_ = &owner_;

@@ -53,7 +53,7 @@ public:
     /// Records the run from its first frame on (call before it): its seed, framebuffer, the
     /// build's version and the day its first game is dealt for (empty: a normal game);
     /// `piecesHash` gives the state's hash of the pieces, which a kept record ends with.
-    void Start(uint64_t seed, int width, int height, std::string version, std::string launchDaily,
+    void Start(uint64_t seed, int width, int height, const std::string& version, const std::string& launchDaily,
                std::function<uint64_t()> piecesHash);
     bool Recording() const { return engine_ != nullptr; }
     /// The run did what a record cannot replay: no game of it is kept from now on (said

@@ -137,6 +137,7 @@ TEST(HeaderExamples, BundlesPoolAndAtlases) {
 TEST(HeaderExamples, SpinLockKeepsCountsOfManyThreads) {
     constexpr int THREADS = 4, COUNTS = 20000;
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([] {
             for (int i = 0; i < COUNTS; ++i) Count();
