@@ -182,6 +182,9 @@ private:
 namespace {
 bool SameBand(const RecordedFrame::Band& a, const RecordedFrame::Band& b) {
     if (a.on != b.on) return false;
+    // Byte for byte, as draws are compared: the same bytes draw the same, and a float equal in
+    // value but not in bytes (-0) costs only a redraw.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return !a.on || (a.pictureId == b.pictureId && std::memcmp(a.vertices, b.vertices, sizeof a.vertices) == 0);
 }
 
