@@ -42,6 +42,11 @@ using KWGameUtil::ViewController;
 using playfield::ComponentAt;
 using playfield::Host;
 
+namespace {
+/// The translation term of the daily game's label ("Daily deal {0}", the day).
+constexpr const char* DAILY_TAG_TERM = "DailyResultTitle";
+} // namespace
+
 void GameViewController::InitController() {
     static_cast<PlayState&>(*this) = {};
     dailyDate = DailyDeal::Running().LaunchDate();
@@ -353,6 +358,13 @@ void GameViewController::RefreshViewBestScoreText() {
     label->SetText(LocalizedText().Term("最佳").Literal(std::to_string(GetBestScore())));
 }
 
+void GameViewController::RefreshDailyTag() {
+    TextLabel* label = ComponentAt<TextLabel>(ViewRoot(), "DailyTag");
+    if (!label) return;
+    label->gameObject().SetActive(IsDaily());
+    if (IsDaily()) label->SetText(LocalizedText().Term(DAILY_TAG_TERM, {dailyDate}));
+}
+
 void GameViewController::CheckNeedRefreshBestScore() {
     if (IsDaily()) { // a daily game keeps its own best per day, never the save's
         if (isGameOver) PlayerStats::Running().RecordDaily(dailyDate, curScore);
@@ -454,4 +466,5 @@ void GameViewController::RestartGame(const std::string& daily) {
     tools_.NewGame();
     BuildGame();
     RefreshViewScoreText();
+    RefreshDailyTag();
 }

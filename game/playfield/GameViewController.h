@@ -136,6 +136,8 @@ public:
     int GetBestScore() const;
     void RefreshViewScoreText();
     void RefreshViewBestScoreText();
+    /// Shows which day's deal a daily game plays (the DailyTag label), and hides it otherwise.
+    void RefreshDailyTag();
     void CheckNeedRefreshBestScore();
     void AddComboCount();
     void ResetComboCount() { combo = 1; }

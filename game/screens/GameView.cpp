@@ -70,6 +70,7 @@ void GameView::InitViewController() {
     game.RefreshViewBestScoreText();
     game.RefreshViewScoreText();
     game.RefreshViewBtnToolsCount();
+    game.RefreshDailyTag();
 }
 
 void GameView::OnPointerDown() {

@@ -7,6 +7,7 @@
 #include "game/GameState.h"
 #include "game/PlayerStats.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/DailyResult.h"
 #include "game/screens/ViewName.h"
 
@@ -30,6 +31,13 @@ std::vector<int> DealtLevels(GameFixture& f, int drops, float spread) {
         if (f.game().IsGameOver()) break;
     }
     return levels;
+}
+
+/// What the game screen's daily label shows; empty while it is hidden.
+std::string DailyTag(GameFixture& f) {
+    TextLabel* label = playfield::ComponentAt<TextLabel>(f.game().ViewRoot(), "DailyTag");
+    if (!label) return "<missing>";
+    return label->gameObject().activeInHierarchy() ? label->GetText() : "";
 }
 
 std::string Shown(const std::string& path) {
@@ -75,9 +83,11 @@ TEST(DailyDeal, OneDayDealsTheSameLevelsWhateverTheSeedAndThePlayAnotherDayOther
 
 TEST(DailyDeal, ThePauseScreenStartsTodaysDealAndARestartGoesBackToANormalGame) {
     GameFixture f({.seed = 3, .daily = "2027-01-04"});
+    EXPECT_EQ(DailyTag(f), "Daily deal 2027-01-04");
     f.game().RestartGame();
     f.h().RunFor(0.2);
     ASSERT_FALSE(f.game().IsDaily());
+    EXPECT_EQ(DailyTag(f), "");
     f.DropAt(500);
     f.h().RunFor(0.7);
     f.h().Key(Key::Pause, true);
@@ -88,6 +98,7 @@ TEST(DailyDeal, ThePauseScreenStartsTodaysDealAndARestartGoesBackToANormalGame) 
     EXPECT_FALSE(OpenView(kPause));
     EXPECT_EQ(f.game().dailyDate, "2027-01-04");
     EXPECT_EQ(f.Pieces().size(), 1u) << "a fresh jar";
+    EXPECT_EQ(DailyTag(f), "Daily deal 2027-01-04") << "the game screen says which day it plays";
     EXPECT_EQ(f.game().curScore, 0);
 }
 
