@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/SaveFile.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
@@ -65,22 +66,32 @@ void GameKeeper::Forget() {
     if (keeping_ && started_ && fileThere_) fileThere_ = !File().Remove();
 }
 
-bool GameKeeper::FieldMoves(const GameViewController& game) const {
-    if (game.AllEmojis.empty() || game.AllEmojis.back().isDropped) return true; // a spawn is due
-    // A piece is at rest once the physics lets it sleep: still for half a second.
+void GameKeeper::ReadPieces(const GameViewController& game) {
+    const unsigned long long changes = engine_.GetModule<PhysicsWorld>().changeCount();
+    if (piecesReadAt_ == changes) return;
+    piecesReadAt_ = changes;
+    pieceAwake_ = false;
+    livePieces_ = 0;
     for (const WatermelonEmojiInfo& info : game.AllEmojis) {
-        if (!info.trans) continue;
+        if (!info.trans || info.trans->gameObject().IsDestroyQueued()) continue;
+        ++livePieces_;
         const Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>();
         const Rigidbody2D* body = emoji ? emoji->mRb.Get() : nullptr;
-        if (body && body->simulated() && body->IsAwake()) return true;
+        // A piece is at rest once the physics lets it sleep: still for half a second.
+        pieceAwake_ = pieceAwake_ || (body && body->simulated() && body->IsAwake());
     }
-    return false;
 }
 
-GameKeeper::Signature GameKeeper::SignatureOf(const GameViewController& game) const {
+bool GameKeeper::FieldMoves(const GameViewController& game) {
+    if (game.AllEmojis.empty() || game.AllEmojis.back().isDropped) return true; // a spawn is due
+    ReadPieces(game);
+    return pieceAwake_;
+}
+
+GameKeeper::Signature GameKeeper::SignatureOf(const GameViewController& game) {
+    ReadPieces(game);
     Signature s;
-    for (const WatermelonEmojiInfo& info : game.AllEmojis)
-        if (info.trans && !info.trans->gameObject().IsDestroyQueued()) ++s.pieces;
+    s.pieces = livePieces_;
     s.score = game.curScore;
     s.spawned = game.buildEmojiCount;
     s.gameOver = game.isGameOver;
