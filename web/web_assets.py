@@ -13,6 +13,9 @@ printable ASCII and every other character of the text files under SRC and the TE
 (translations, templates, tables and the code's own strings). A CJK font of 20 MB becomes a
 few hundred kB, which is what a page can download. Subsetting uses fontTools' pyftsubset;
 a cut font without every character of every language of the translations table fails.
+A font that no text label opens (neither the labels' default, engine/render/Font.h's
+DEFAULT_PATH, nor one a template names) is left out: the regular weight is only for the
+native contact sheet, and would add a fifth to what comes before the first frame.
 The PNGs the asset build drew from SVG pictures stay behind, but for the pictures decoded
 before the first frame and just after it (FIRST_SCREEN_TEMPLATES and the lines beside it):
 the rest would add half a megabyte to the download, while nanosvg rasterising the first
@@ -44,6 +47,9 @@ TRANSLATIONS = os.path.join("Localization", "Translations.csv")
 FIRST_SCREEN_TEMPLATES = ("Prefabs/View/GameView/GameView.json", "Prefabs/View/GameView/Emoji.json")
 FIRST_SCREEN_FOLDERS = ("Images/Game",)
 PRELOADED_FACE_LEVELS = 10
+# Where the labels' default font is named, under one of the TEXT_ROOTs (the engine's).
+DEFAULT_FONT_HEADER = os.path.join("render", "Font.h")
+DEFAULT_FONT_LINE = re.compile(r'DEFAULT_PATH = "([^"]+)"')
 
 
 def translated_characters(folder):
@@ -90,6 +96,42 @@ def first_pictures(src):
             if name.endswith(".svg"):
                 pictures.add(folder + "/" + name[:-4])
     return pictures
+
+
+def default_font(roots):
+    """The resources path of the font text labels use unless told otherwise."""
+    for root in roots:
+        header = os.path.join(root, DEFAULT_FONT_HEADER)
+        if os.path.isfile(header):
+            with open(header, encoding="utf-8") as f:
+                found = DEFAULT_FONT_LINE.search(f.read())
+            if found:
+                return found.group(1)
+    sys.exit("web_assets: no DEFAULT_PATH in %s under %s" % (DEFAULT_FONT_HEADER, " ".join(roots)))
+
+
+def named_fonts(node, fonts):
+    """Adds every font a template's label names (its "font" field)."""
+    if isinstance(node, dict):
+        for key, value in node.items():
+            if key == "font" and isinstance(value, str) and value:
+                fonts.add(value)
+            else:
+                named_fonts(value, fonts)
+    elif isinstance(node, list):
+        for item in node:
+            named_fonts(item, fonts)
+
+
+def used_fonts(src, roots):
+    """Resources paths (no extension) of the fonts a label can open."""
+    fonts = {default_font(roots)}
+    for folder, _, names in os.walk(os.path.join(src, "Prefabs")):
+        for name in names:
+            if name.endswith(".json") and not name.endswith(".meta.json"):
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    named_fonts(json.load(f), fonts)
+    return fonts
 
 
 def left_behind_in(src):
@@ -149,11 +191,14 @@ def main():
     chars_file = os.path.join(tmp, ".glyphs.txt")
     with open(chars_file, "w", encoding="utf-8") as f:
         f.write(text)
+    fonts = used_fonts(src, roots)
     for folder, _, files in os.walk(src):
         for name in files:
             if not name.endswith(FONT_EXTENSIONS):
                 continue
             rel = os.path.relpath(os.path.join(folder, name), src)
+            if os.path.splitext(rel)[0].replace(os.sep, "/") not in fonts:
+                continue
             # A collection's first font is the one SDL_ttf opens; the cut keeps it as one font.
             out = os.path.join(tmp, os.path.splitext(rel)[0] + ".otf")
             subprocess.run(["pyftsubset", os.path.join(src, rel), "--font-number=0",
