@@ -8,6 +8,7 @@
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/KeptGame.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace engine;
@@ -66,30 +67,32 @@ void GameKeeper::Forget() {
     if (keeping_ && started_ && fileThere_) fileThere_ = !File().Remove();
 }
 
-void GameKeeper::ReadPieces(const GameViewController& game) {
-    const unsigned long long changes = engine_.GetModule<PhysicsWorld>().changeCount();
-    if (piecesReadAt_ == changes) return;
-    piecesReadAt_ = changes;
-    pieceAwake_ = false;
-    livePieces_ = 0;
-    for (const WatermelonEmojiInfo& info : game.AllEmojis) {
-        if (!info.trans || info.trans->gameObject().IsDestroyQueued()) continue;
-        ++livePieces_;
-        const Emoji* emoji = info.trans->gameObject().GetComponent<Emoji>();
-        const Rigidbody2D* body = emoji ? emoji->mRb.Get() : nullptr;
-        // A piece is at rest once the physics lets it sleep: still for half a second.
-        pieceAwake_ = pieceAwake_ || (body && body->simulated() && body->IsAwake());
-    }
-}
-
 bool GameKeeper::FieldMoves(const GameViewController& game) {
     if (game.AllEmojis.empty() || game.AllEmojis.back().isDropped) return true; // a spawn is due
-    ReadPieces(game);
+    const unsigned long long changes = engine_.GetModule<PhysicsWorld>().changeCount();
+    if (awakeReadAt_ == changes) return pieceAwake_;
+    awakeReadAt_ = changes;
+    pieceAwake_ = false;
+    // The newest pieces, at the back, are the likeliest to move: from there to the first awake.
+    for (auto it = game.AllEmojis.rbegin(); it != game.AllEmojis.rend() && !pieceAwake_; ++it) {
+        if (!it->trans || it->trans->gameObject().IsDestroyQueued()) continue;
+        const Emoji* emoji = it->trans->gameObject().GetComponent<Emoji>();
+        const Rigidbody2D* body = emoji ? emoji->mRb.Get() : nullptr;
+        // A piece is at rest once the physics lets it sleep: still for half a second.
+        pieceAwake_ = body && body->simulated() && body->IsAwake();
+    }
     return pieceAwake_;
 }
 
 GameKeeper::Signature GameKeeper::SignatureOf(const GameViewController& game) {
-    ReadPieces(game);
+    // A piece comes or goes only with a change to the physics world.
+    const unsigned long long changes = engine_.GetModule<PhysicsWorld>().changeCount();
+    if (countedAt_ != changes) {
+        countedAt_ = changes;
+        livePieces_ = size_t(std::count_if(game.AllEmojis.begin(), game.AllEmojis.end(), [](const auto& info) {
+            return info.trans && !info.trans->gameObject().IsDestroyQueued();
+        }));
+    }
     Signature s;
     s.pieces = livePieces_;
     s.score = game.curScore;

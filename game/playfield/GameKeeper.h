@@ -56,12 +56,11 @@ private:
 
     void AfterFrame();
     engine::PlayerFile& File();
-    /// Whether a piece moves (its body is awake) or a spawn is due.
+    /// Whether a piece moves (its body is awake) or a spawn is due. The pieces are looked at
+    /// again only when the physics world changed since the last look (its change count), so a
+    /// still field costs no walk over them each frame.
     bool FieldMoves(const GameViewController& game);
     Signature SignatureOf(const GameViewController& game);
-    /// Looks at the pieces' bodies again only when the physics world changed since the last
-    /// look (its change count), so a still field costs no walk over the pieces each frame.
-    void ReadPieces(const GameViewController& game);
 
     engine::Engine& engine_;
     std::optional<engine::PlayerFile> file_;
@@ -77,8 +76,9 @@ private:
     double keptGameTime_ = -1;
     /// The field as last kept; none before the first frame.
     std::optional<Signature> kept_;
-    /// What ReadPieces found, and the physics world's change count when it looked.
+    /// What FieldMoves and SignatureOf last found, and the physics world's change count then.
     bool pieceAwake_ = false;
+    std::optional<unsigned long long> awakeReadAt_;
     size_t livePieces_ = 0;
-    std::optional<unsigned long long> piecesReadAt_;
+    std::optional<unsigned long long> countedAt_;
 };
