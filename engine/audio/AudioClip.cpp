@@ -17,16 +17,6 @@ namespace {
 uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-/// A sample of -1..1 as stored: rounded to the nearest step, clamped to the 16-bit range,
-/// silence for NaN. Plain arithmetic, so the decode loops stay free of library calls.
-inline int16_t ToStored(float v) {
-    const float s = v * AudioClip::SAMPLE_SCALE;
-    if (s != s) return 0;
-    if (s <= -32768.f) return -32768;
-    if (s >= 32767.f) return 32767;
-    return int16_t(int(s + (s >= 0 ? 0.5f : -0.5f)));
-}
-
 /// Frames a clip of `inFrames` source frames at `rate` has at the mixer's rate.
 size_t OutFrames(size_t inFrames, uint32_t rate) {
     if (rate == uint32_t(AudioClip::RATE)) return inFrames;
@@ -56,7 +46,7 @@ std::pair<size_t, size_t> SourceSpan(size_t o0, size_t o1, size_t inFrames, uint
 template <class Sample>
 void Convert(Sample sample, size_t inFrames, int ch, uint32_t rate, size_t o0, size_t o1, int16_t* out) {
     if (rate == uint32_t(AudioClip::RATE)) {
-        for (size_t i = o0 * ch; i < o1 * ch; ++i) *out++ = ToStored(sample(i));
+        for (size_t i = o0 * ch; i < o1 * ch; ++i) *out++ = AudioClip::ToStored(sample(i));
         return;
     }
     const uint64_t stepFixed = (uint64_t(rate) << 32) / uint64_t(AudioClip::RATE);
@@ -67,7 +57,7 @@ void Convert(Sample sample, size_t inFrames, int ch, uint32_t rate, size_t o0, s
         const float t = float(uint32_t(pos)) * (1.f / 4294967296.f);
         for (int c = 0; c < ch; ++c) {
             const float a = sample(i0 * ch + c), b = sample(i1 * ch + c);
-            *out++ = ToStored(a + (b - a) * t);
+            *out++ = AudioClip::ToStored(a + (b - a) * t);
         }
     }
 }
@@ -457,7 +447,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
     clip->channels_ = channels == 2 ? 2 : 1;
     const size_t count = samples.size() - samples.size() % clip->channels_;
     clip->samples_.resize(count);
-    for (size_t i = 0; i < count; ++i) clip->samples_[i] = ToStored(samples[i]);
+    for (size_t i = 0; i < count; ++i) clip->samples_[i] = AudioClip::ToStored(samples[i]);
     clip->frames_ = count / clip->channels_;
     return clip;
 }

@@ -40,6 +40,15 @@ public:
     /// Stored value of 1.0, as in 16-bit WAV files, which are so kept exactly; samples are
     /// clamped to -32768..32767, so the loudest positive one reads 32767 / 32768.
     static constexpr float SAMPLE_SCALE = 32768.f;
+    /// A sample of -1..1 as stored: rounded to the nearest step, clamped to the 16-bit range,
+    /// silence for NaN. Plain arithmetic, so the decode loops stay free of library calls.
+    static int16_t ToStored(float v) {
+        const float s = v * SAMPLE_SCALE;
+        if (s != s) return 0;
+        if (s <= -32768.f) return -32768;
+        if (s >= 32767.f) return 32767;
+        return int16_t(int(s + (s >= 0 ? 0.5f : -0.5f)));
+    }
 
     /// Decodes a WAV file. On failure returns nullptr and puts the reason in `error`.
     static std::shared_ptr<AudioClip> DecodeWav(std::span<const unsigned char> bytes, std::string name,

@@ -1,7 +1,8 @@
 #include "engine/audio/OggVorbis.h"
 
+#include "engine/audio/AudioClip.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 // The decoder reads memory only; its warnings are stb's own (a system header).
@@ -95,16 +96,6 @@ std::string Reason(int code) {
     }
 }
 
-/// A decoded float (full scale ±1) as a 16-bit sample, rounded to the nearest and clamped. A
-/// damaged stream decodes to anything, a NaN or 1e30 too: stb's own conversion to shorts
-/// overflows an int on those, so the floats are converted here.
-int16_t ToSample(float f) {
-    const float scaled = f * 32768.f;
-    if (scaled >= 32767.f) return 32767;
-    if (scaled > -32768.f) return int16_t(std::lrint(scaled));
-    return std::isnan(scaled) ? 0 : -32768;
-}
-
 } // namespace
 
 bool OggVorbisDecoder::LooksLikeOgg(std::span<const unsigned char> bytes) {
@@ -156,7 +147,7 @@ size_t OggVorbisDecoder::Read(int16_t* out, size_t count) {
             stb_vorbis_get_samples_float_interleaved(vorbis_, channels_, chunk, int(ask * size_t(channels_)));
         if (got <= 0) break;
         int16_t* to = out + done * size_t(channels_);
-        for (size_t i = 0; i < size_t(got) * size_t(channels_); ++i) to[i] = ToSample(chunk[i]);
+        for (size_t i = 0; i < size_t(got) * size_t(channels_); ++i) to[i] = AudioClip::ToStored(chunk[i]);
         done += size_t(got);
     }
     position_ += done;

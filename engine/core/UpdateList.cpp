@@ -33,9 +33,4 @@ void UpdateList::Remove(Component* c) {
     moved_ = running_;
 }
 
-bool UpdateList::Contains(const Component* c) const {
-    const auto it = std::lower_bound(items_.begin(), items_.end(), c, AttachedBefore);
-    return it != items_.end() && *it == c;
-}
-
 } // namespace engine

@@ -37,8 +37,6 @@ public:
         }
         running_ = false;
     }
-    size_t size() const { return items_.size(); }
-    bool Contains(const Component* c) const;
 
 private:
     std::vector<Component*> items_;

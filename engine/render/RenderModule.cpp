@@ -26,15 +26,10 @@ struct HierarchyPlace {
     }
 };
 
-int IndexIn(const std::vector<Transform*>& list, const Transform* t) {
-    return int(std::find(list.begin(), list.end(), t) - list.begin());
-}
-
 HierarchyPlace PlaceOf(const Component& c) {
     HierarchyPlace place;
     const GameObject& o = c.gameObject();
-    for (const Transform* t = &o.transform(); t; t = t->parent())
-        place.path.push_back(IndexIn(t->parent() ? t->parent()->children() : o.scene().roots(), t));
+    for (const Transform* t = &o.transform(); t; t = t->parent()) place.path.push_back(t->GetSiblingIndex());
     std::reverse(place.path.begin(), place.path.end());
     const auto& components = o.components();
     place.component = int(std::find_if(components.begin(), components.end(),
