@@ -46,12 +46,6 @@ bool IsHeader(const std::string& name) {
 /// Largest count a header gives (stocks, a best score, frames), as the save's ints hold it.
 constexpr double MAX_HEADER_COUNT = 2147483647;
 
-constexpr std::pair<engine::Key, const char*> kKeyNames[] = {{engine::Key::Left, "left"},
-                                                             {engine::Key::Right, "right"},
-                                                             {engine::Key::Submit, "submit"},
-                                                             {engine::Key::Cancel, "cancel"},
-                                                             {engine::Key::Pause, "pause"}};
-
 /// Longest build name a `version` line may give.
 constexpr size_t MAX_VERSION_TEXT = 200;
 
@@ -155,17 +149,12 @@ void Queue(Engine& e, PointerAction action, double x, double y, int id = 0) {
 }
 } // namespace
 
-const char* KeyName(engine::Key key) {
-    for (const auto& [k, name] : kKeyNames)
-        if (k == key) return name;
-    return "?";
-}
+// The record a game keeps is a script: both read and write keys by one table.
+const char* KeyName(engine::Key key) { return GameRecord::KeyName(key); }
 
-std::optional<engine::Key> KeyFromName(const std::string& name) {
-    for (const auto& [k, n] : kKeyNames)
-        if (name == n) return k;
-    return std::nullopt;
-}
+std::optional<engine::Key> KeyFromName(const std::string& name) { return GameRecord::KeyFromName(name); }
+
+static_assert(MAX_SCRIPT_BYTES == GameRecord::MAX_BYTES, "a kept record must fit what a script may hold");
 
 std::optional<std::pair<int, int>> ScriptResolution(const std::vector<ScriptCommand>& commands) {
     for (size_t i = 0; i < std::min<size_t>(commands.size(), 2); ++i)
@@ -226,6 +215,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     std::string raw;
     int lineNo = 0;
     int spawns = 0;
+    bool headerOver = false; // a command that is no header's has come
     out.clear();
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -285,12 +275,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 return false;
             }
         }
-        if (IsHeader(cmd.name) && cmd.name != "seed" && cmd.name != "resolution" &&
-            !std::all_of(out.begin(), out.end(), [](const ScriptCommand& c) { return IsHeader(c.name); })) {
+        if (IsHeader(cmd.name) && cmd.name != "seed" && cmd.name != "resolution" && headerOver) {
             error =
                 "line " + std::to_string(lineNo) + ": \"" + cmd.name + "\" comes before every command but the header's";
             return false;
         }
+        headerOver = headerOver || !IsHeader(cmd.name);
         out.push_back(std::move(cmd));
     }
     return true;

@@ -162,12 +162,21 @@ bool WatchRun::Step() {
         if (framesRun_ < skipFrames_ && next_ < commands_.size()) return true;
     }
     if (endedAt_ >= 0) return Now() - endedAt_ < END_HOLD_SECONDS;
-    rendering.SetRenderer(renderer_, renderer_ != nullptr);
-    for (int i = 0; i < speed_; ++i)
+    // Of the frames run in one window frame only the last is drawn: each drawn one waits for
+    // the display's refresh, which would hold 2 and 4 times the speed back to 1.
+    bool undrawn = false; // a frame ran here that was not drawn
+    for (int i = 0; i < speed_; ++i) {
+        const bool drawn = i == speed_ - 1;
+        rendering.SetRenderer(drawn ? renderer_ : nullptr, drawn && renderer_ != nullptr);
         if (!RunRecordedFrame()) {
             endedAt_ = Now();
+            // The record ended on a frame left undrawn: its last picture is shown all the same.
+            rendering.SetRenderer(renderer_, renderer_ != nullptr);
+            if (undrawn && renderer_ && rendering.DrawFrame()) renderer_->Present();
             break;
         }
+        undrawn = !drawn;
+    }
     return true;
 }
 

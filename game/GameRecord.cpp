@@ -51,6 +51,12 @@ const char* GameRecord::KeyName(engine::Key key) {
     return "?";
 }
 
+std::optional<engine::Key> GameRecord::KeyFromName(const std::string& name) {
+    for (const auto& [k, n] : KEY_NAMES)
+        if (name == n) return k;
+    return std::nullopt;
+}
+
 void GameRecord::Start(uint64_t seed, int width, int height, const std::string& version, const std::string& launchDaily,
                        std::function<uint64_t()> piecesHash) {
     if (engine_) return;

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 class GameRecord final : public engine::InputObserver {
@@ -47,8 +48,10 @@ public:
 
     /// The name of this build in records ("0.9.0 x86_64"): a record of another is not replayed.
     static std::string BuildVersion(const std::string& version);
-    /// The script name of a key ("left", "submit", ...).
+    /// The script name of a key ("left", "submit", ...); the one table of them, which scripts
+    /// read back through KeyFromName.
     static const char* KeyName(engine::Key key);
+    static std::optional<engine::Key> KeyFromName(const std::string& name);
 
     /// Records the run from its first frame on (call before it): its seed, framebuffer, the
     /// build's version and the day its first game is dealt for (empty: a normal game);

@@ -23,6 +23,7 @@
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
 #include "game/playfield/PlayRules.h"
+#include "game/playfield/PlayfieldAccess.h"
 #include "game/screens/ViewName.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 
 using namespace engine;
 using KWGameUtil::ViewController;
+using playfield::ComponentAt;
 
 FACEFALL_COMPONENT(PauseView) {
     type.Field("mTitle", &PauseView::mTitle)
@@ -62,12 +64,6 @@ constexpr const char* ON_TERM = "SwitchOn";
 constexpr const char* OFF_TERM = "SwitchOff";
 constexpr const char* SYSTEM_LANGUAGE_TERM = "SystemLanguage";
 constexpr const char* LANGUAGE_NAME_TERM = "LanguageName";
-
-template <class T>
-T* At(Transform* root, const char* path) {
-    Transform* t = root ? root->Find(path) : nullptr;
-    return t ? t->gameObject().GetComponent<T>() : nullptr;
-}
 
 PlayerOptions& Options() { return Engine::Current()->GetModule<PlayerOptions>(); }
 
@@ -116,7 +112,7 @@ void PauseView::OnDestroy() {
 }
 
 void PauseView::Start() {
-    notice_ = At<TextLabel>(&transform(), "Panel/Notice");
+    notice_ = ComponentAt<TextLabel>(&transform(), "Panel/Notice");
     refusalsSeen_ = BestGameWatch::Running().Refusals();
     if (mBackButton) mBackButton->onClick.AddListener([this] { ShowMenu(); });
     if (mCloseButton) mCloseButton->onClick.AddListener([this] { Resume(); });
@@ -220,12 +216,12 @@ void PauseView::BuildChart() {
         made->transform().SetAnchoredPosition(
             {(float(col) - float(inRow - 1) / 2) * CHART_PITCH_X, -float(row) * CHART_PITCH_Y});
         Transform& t = made->transform();
-        if (Image* face = At<Image>(&t, "Face")) {
+        if (Image* face = ComponentAt<Image>(&t, "Face")) {
             face->sprite = FacePicture(level);
             const float shade = level <= reached ? 1.f : SILHOUETTE_SHADE;
             face->color = Color(shade, shade, shade, 1);
         }
-        if (TextLabel* number = At<TextLabel>(&t, "Level")) number->SetText(std::to_string(level));
+        if (TextLabel* number = ComponentAt<TextLabel>(&t, "Level")) number->SetText(std::to_string(level));
         for (const char* path : {"Mark", "Star"})
             if (Transform* mark = t.Find(path)) mark->gameObject().SetActive(level == highestThisGame);
     }
@@ -251,10 +247,10 @@ void PauseView::FillStats() {
         {"TotalMerges/Value", std::to_string(all.totalMerges)},
     };
     for (const auto& [path, text] : values)
-        if (TextLabel* label = At<TextLabel>(rows, path)) label->SetText(text);
+        if (TextLabel* label = ComponentAt<TextLabel>(rows, path)) label->SetText(text);
     for (const auto& [path, level] :
          {std::pair{"HighestFace/Face", game.highestLevel}, std::pair{"HighestFaceEver/Face", highestEver}}) {
-        Image* face = At<Image>(rows, path);
+        Image* face = ComponentAt<Image>(rows, path);
         if (!face) continue;
         face->gameObject().SetActive(level > 0);
         if (level > 0) face->sprite = FacePicture(level);
@@ -274,7 +270,7 @@ void PauseView::BuildLanguages() {
         row->SetName(code.empty() ? "System" : code);
         row->transform().SetAnchoredPosition({0, y});
         y -= LANGUAGE_PITCH;
-        if (TextLabel* label = At<TextLabel>(&row->transform(), "Label")) label->SetText(LanguageText(code));
+        if (TextLabel* label = ComponentAt<TextLabel>(&row->transform(), "Label")) label->SetText(LanguageText(code));
         if (Button* button = row->GetComponent<Button>())
             button->onClick.AddListener([this, code] { PickLanguage(code); });
     }
@@ -297,10 +293,10 @@ void PauseView::RefreshSwitches() {
     if (Transform* entry = mMenu ? mMenu->Find("VibrationButton") : nullptr) {
         if (Image* face = entry->gameObject().GetComponent<Image>())
             face->sprite = Resources::Load<Sprite>(vibration ? SWITCH_ON_SPRITE : SWITCH_OFF_SPRITE);
-        if (TextLabel* state = At<TextLabel>(entry, "State")) state->SetTerm(vibration ? ON_TERM : OFF_TERM);
+        if (TextLabel* state = ComponentAt<TextLabel>(entry, "State")) state->SetTerm(vibration ? ON_TERM : OFF_TERM);
     }
     const std::string chosen = Localization::ChosenLanguage();
-    if (TextLabel* state = mMenu ? At<TextLabel>(mMenu.Get(), "LanguageButton/State") : nullptr)
+    if (TextLabel* state = mMenu ? ComponentAt<TextLabel>(mMenu.Get(), "LanguageButton/State") : nullptr)
         state->SetText(LanguageText(chosen));
     if (Transform* list = mLanguages ? mLanguages->Find("List") : nullptr)
         for (Transform* row : list->children()) {

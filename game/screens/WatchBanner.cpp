@@ -52,7 +52,6 @@ WatchBanner* WatchBanner::Show(int score) {
     Ref<GameObject> made = Instantiate(*tmpl, nullptr);
     WatchBanner* banner = made ? made->GetComponent<WatchBanner>() : nullptr;
     if (!banner) return nullptr;
-    banner->score_ = score;
     if (banner->mTitle) banner->mTitle->SetText(LocalizedText().Term(TITLE_TERM, {std::to_string(score)}));
     banner->SetSpeed(SPEEDS[0]);
     return banner;

@@ -35,7 +35,4 @@ public:
     enum class Button { None, Speed, Stop };
     /// The banner's button under a framebuffer point (top-left origin).
     Button ButtonAt(engine::Vec2 pixels) const;
-
-private:
-    int score_ = 0;
 };
