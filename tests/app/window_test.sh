@@ -69,7 +69,6 @@ if command -v convert >/dev/null; then
   r=${px%,*} b=${px#*,}
   [ "$r" -gt "$b" ] || { echo "FAIL: the screenshot shows r=$r b=$b where the game's warm background should be"; exit 1; }
   convert "$work/wide.xwd" "$work/wide.png"
-  eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null || echo WIDTH=760 HEIGHT=600)"
   for side in $((X + 8)) $((X + 752)); do
     px=$(convert "$work/wide.xwd" -format "%[fx:int(255*p{$side,$((Y + 150))}.r)],%[fx:int(255*p{$side,$((Y + 150))}.b)]" info:)
     r=${px%,*} b=${px#*,}

@@ -156,6 +156,7 @@ TEST(KeptGame, AnArmedHeartIsDisarmedOnReturnWithItsStockUnspent) {
     was.h().engine().NotifyPause(true); // the page is hidden: the game is kept
     const std::string kept = was.KeptGameText();
     ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(was.Label("HeartButton/CountText"), "1") << "the armed heart was spent";
 
     GameFixture back({.saveJson = R"({"HEART_BUTTON_COUNT": 1})", .keptGameJson = kept});
     EXPECT_FALSE(back.game().IsOnHeart());

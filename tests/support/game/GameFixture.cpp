@@ -12,6 +12,7 @@
 #include "game/DailyDeal.h"
 #include "game/playfield/Emoji.h"
 #include "game/playfield/GameViewController.h"
+#include "game/playfield/KeptGame.h"
 
 #include <atomic>
 #include <fstream>
@@ -43,7 +44,7 @@ GameFixture::GameFixture(const GameOptions& options) : saveDir_(FreshDir()), har
     if (!options.saveJson.empty()) std::ofstream(savePath()) << options.saveJson;
     if (!options.optionsJson.empty()) std::ofstream(saveDir_ / "options.json") << options.optionsJson;
     if (!options.statsJson.empty()) std::ofstream(saveDir_ / "stats.json") << options.statsJson;
-    if (!options.keptGameJson.empty()) std::ofstream(saveDir_ / "game.json") << options.keptGameJson;
+    if (!options.keptGameJson.empty()) std::ofstream(saveDir_ / KeptGame::FILE_NAME) << options.keptGameJson;
     SaveFile::SetDefaultDirectory(saveDir_.string());
     Resources::SetRoot(FACEFALL_BINARY_DIR "/assets");
     if (options.safeArea.width > 0) Screen::SetSafeArea(options.safeArea);
@@ -66,7 +67,7 @@ GameFixture::~GameFixture() {
 GameViewController& GameFixture::game() { return GameViewController::Instance(); }
 
 std::string GameFixture::KeptGameText() const {
-    std::ifstream in(saveDir_ / "game.json", std::ios::binary);
+    std::ifstream in(saveDir_ / KeptGame::FILE_NAME, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 AudioSystem& GameFixture::audio() { return harness_.engine().GetModule<AudioSystem>(); }
