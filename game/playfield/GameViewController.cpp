@@ -89,11 +89,14 @@ void GameViewController::BuildGame() {
     PlayerStats::Running().StartGame();
     // Seeded from the engine's source without drawing from it, so the effects' draws stay as
     // they would be; the count of games dealt tells apart games dealt with no draw between.
+    // A daily game's deal comes from its day alone.
     const RandomSource::State s = Engine::Current()->random().state();
-    dealer.Seed((uint64_t(s[0]) << 32 | s[1]) ^ (uint64_t(s[2]) << 32 | s[3]) ^ gamesDealt_++ * 0x9E3779B97F4A7C15ull);
+    const uint64_t dealt = gamesDealt_++;
+    dealer.Seed(IsDaily()
+                    ? DailyDeal::Seed(dailyDate)
+                    : (uint64_t(s[0]) << 32 | s[1]) ^ (uint64_t(s[2]) << 32 | s[3]) ^ dealt * 0x9E3779B97F4A7C15ull);
     buildEmojiCount = 1;
     bestAtGameStart = GetBestScore();
-    if (IsDaily()) dealer.Seed(DailyDeal::Seed(dailyDate));
     GameRecord::Running().OnGameStart();
     MergeScore.clear();
     for (BtnType kind : tools_.Kinds()) ToolParticlePlay(kind, false);
