@@ -23,7 +23,7 @@ A run measures:
   main/frame       the page's main-thread task time (DevTools' Performance.getMetrics
                    TaskDuration) in play, per animation frame: engine, WebGL calls, audio
   sync GL/frame    synchronous WebGL queries in play per frame (checkFramebufferStatus,
-                   getError, getParameter, readPixels)
+                   getError, readPixels and the others of the browser test's WEBGL_SYNC_CALLS)
 
 Prints a table (Markdown) and writes every figure to --json (default
 build/web/bench/web-bench.json). Standard library only; needs chromium and chromedriver
@@ -54,19 +54,20 @@ FRAME_S = 1 / 60
 # A frame interval over this many frame times is a dropped frame.
 DROPPED_FRAME_FACTOR = 1.5
 
-# Before the page runs: counts the synchronous WebGL queries and records animation frames.
+# Before the page runs: counts the synchronous WebGL queries (the browser test's list of them)
+# and records animation frames.
 PROBE = """
 window.benchSyncGl = 0;
 for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
   if (!proto) continue;
-  for (const name of ['checkFramebufferStatus', 'getError', 'getParameter', 'readPixels']) {
+  for (const name of SYNC_CALLS) {
     const original = proto[name];
     proto[name] = function () { window.benchSyncGl++; return original.apply(this, arguments); };
   }
 }
 window.benchFrames = [];
 (function frame(t) { window.benchFrames.push(t); requestAnimationFrame(frame); })(performance.now());
-"""
+""".replace("SYNC_CALLS", json.dumps(list(bt.WEBGL_SYNC_CALLS)))
 
 
 def task_seconds(wd):
